@@ -1,0 +1,78 @@
+// dialogue.cpp — the opening sequence, the consent gate, the menu and the cycle of games.
+#include "dialogue/dialogue.hpp"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "dialogue/lower_case.hpp"
+#include "generator/game.hpp"
+
+namespace {
+
+constexpr std::string_view welcome_banner = "\n\n\n\n/// WELCOME TO SNORKELBUN ///\n";
+constexpr std::string_view safety_notice =
+    "\nIMPORTANT: \n\n"
+    "> Don't consider this password generator safe for real use.\n\n"
+    "It contains no security measure of any kind to protect your password's security, \n"
+    "and is for trial puprpose only.";
+constexpr std::string_view consent_question =
+    "\n\n> I understand that I'm the master of my fate and of my cyberfate as well, \n"
+    "and that I may lose all my money life wife dog and cat only because I used my Snorkelbun "
+    "for sensitive websites. \n\n"
+    "(Yes / No)\n\n";
+constexpr std::string_view acknowledgement =
+    "\n\n\n\n\n\n\n\nHow lovely of you. \n\n\n"
+    "We now know that you know and you know that we know you know that: \n"
+    "THIS PROGRAM IS NOT MADE TO BE SAFE, \n"
+    "ICE CREAM MAKES YOU FAT, \n"
+    "AND GOD DOESN'T EXIST. \n"
+    "Especially online. But who knows.\n\n\n"
+    "Should you love this generator so much that you still want to use it for real use at your "
+    "own risks, \n"
+    "Before going further please turn off your internet connection, as your password will be "
+    "displayed on screen unmasked. \n\n\n";
+constexpr std::string_view start_prompt = "> Press Enter to start the Snorkelbun Game\n\n";
+constexpr std::string_view menu_prompt =
+    "\nPress enter to create a new friendly password. \n"
+    "If you prefer having an ice cream, simply close this window.\n";
+
+}  // namespace
+
+bool check(terminal& tty) {
+  for (;;) {
+    const std::optional<std::string> confirm = prompted_read(tty, consent_question);
+    if (!confirm) {
+      return false;
+    }
+    if (equals_lower_case(*confirm, "yes")) {
+      return true;
+    }
+  }
+}
+
+bool lastcheck(terminal& tty) {
+  for (;;) {
+    const std::optional<std::string> again = prompted_read(tty, menu_prompt);
+    if (!again) {
+      return false;
+    }
+    if (again->empty()) {
+      return true;
+    }
+  }
+}
+
+int run_dialogue(terminal& tty, random_source& random) {
+  print_text(tty, welcome_banner);
+  print_text(tty, safety_notice);
+  bool going = check(tty);
+  if (going) {
+    print_text(tty, acknowledgement);
+    going = prompted_read(tty, start_prompt).has_value();
+  }
+  while (going) {
+    going = game(tty, random) && lastcheck(tty);
+  }
+  return output_failed(tty) ? 1 : 0;
+}

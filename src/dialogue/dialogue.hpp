@@ -1,0 +1,19 @@
+// dialogue.hpp — the frame around the passwords: opening sequence, consent gate, menu, cycle.
+#pragma once
+
+#include "platform/random_source.hpp"
+#include "platform/terminal.hpp"
+
+// The consent gate: asks the consent question until the answer is "yes" in any mix of ASCII
+// case, and writes nothing between two askings. False when the input ends first.
+bool check(terminal& tty);
+
+// The after-password menu: asks until the answer is empty, then returns true so that the next
+// game begins; any other answer brings the question again with nothing else written. False
+// when the input ends first.
+bool lastcheck(terminal& tty);
+
+// Runs the opening sequence once and then games and menus without end. There is no quit
+// answer: the dialogue ends only when the input ends (status 0) or the output can no longer be
+// written (status 1). Returns that exit status.
+int run_dialogue(terminal& tty, random_source& random);

@@ -1,0 +1,110 @@
+// game.cpp — the questions of one game and the announcement of its password.
+#include "generator/game.hpp"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "generator/compose.hpp"
+#include "generator/parse_count.hpp"
+#include "generator/render_password.hpp"
+#include "platform/utf8.hpp"
+
+namespace {
+
+constexpr std::string_view letters_question =
+    "So, now, how many LETTERS would you like in your new password?\n\n\n\n\n";
+constexpr std::string_view symbols_question =
+    "\n\nAnd how many SYMBOLS would please you?\n\n\n\n\n";
+constexpr std::string_view numbers_question =
+    "\n\nThen, how many NUMBERS would be your key to happiness?\n\n\n\n\n";
+constexpr std::string_view word_question =
+    "\n\nFinally, is there a particular WORD \n"
+    "that you would like to see at a random place of your password? \n\n"
+    "Your dog's name, your credit card number, a poem\u2026\n\n"
+    "Well, don't use your credit card number. \n"
+    "Don't use any identifying information.\n\n"
+    "Enter the word, or type No if no.\n\n\n\n\n";
+
+constexpr std::string_view announcement_prefix =
+    "\n\n/// YOUR CERTIFIED NEW UNSAFE FRIENDLY PASSWORD IS: /// \n\n\n\n>>>>>> ";
+constexpr std::string_view announcement_suffix = " <<<<<<\n\n";
+constexpr std::string_view farewell_notice =
+    "It was a pleasure to have you on board. \n"
+    "The temperature is 28 degrees, \n"
+    "You can now unsafely copy your password and paste it wherever you like as long as it's not "
+    "related to any sensitive information, \n"
+    "then copy any random piece of text to your clipboard, turn your internet connection back "
+    "on, and go for a sunny walk. \n\n\n"
+    "We wish you a fantastic day.\n\n";
+
+constexpr std::string_view count_hint = "Please enter a whole number up to 1000000.";
+constexpr std::string_view word_hint = "Please enter the word as UTF-8 text.";
+
+// Asks `question` until the answer is a count the game can draw.
+std::optional<std::int64_t> ask_count(terminal& tty, std::string_view question) {
+  for (;;) {
+    const std::optional<std::string> answer = prompted_read(tty, question);
+    if (!answer) {
+      return std::nullopt;
+    }
+    const std::optional<std::int64_t> count = parse_count(*answer);
+    if (count && *count <= max_count) {
+      return count;
+    }
+    print_hint(tty, count_hint);
+  }
+}
+
+// Asks the word question until the answer is valid UTF-8.
+std::optional<std::string> ask_word(terminal& tty) {
+  for (;;) {
+    std::optional<std::string> answer = prompted_read(tty, word_question);
+    if (!answer || utf8::is_valid(*answer)) {
+      return answer;
+    }
+    print_hint(tty, word_hint);
+  }
+}
+
+// Exactly these four answers decline the word; nothing is trimmed or folded.
+bool declines_word(std::string_view answer) {
+  return answer == "No" || answer == "no" || answer == "NO" || answer == "nO";
+}
+
+}  // namespace
+
+bool game(terminal& tty, random_source& random) {
+  const std::optional<std::int64_t> nr_letters = ask_count(tty, letters_question);
+  if (!nr_letters) {
+    return false;
+  }
+  const std::optional<std::int64_t> nr_symbols = ask_count(tty, symbols_question);
+  if (!nr_symbols) {
+    return false;
+  }
+  const std::optional<std::int64_t> nr_numbers = ask_count(tty, numbers_question);
+  if (!nr_numbers) {
+    return false;
+  }
+  std::optional<std::string> your_word = ask_word(tty);
+  if (!your_word) {
+    return false;
+  }
+  if (declines_word(*your_word)) {
+    your_word.reset();
+  }
+
+  std::string password;
+  {
+    element_list characters =
+        compose(std::move(your_word), *nr_letters, *nr_numbers, *nr_symbols, random);
+    shuffle(characters, random);
+    password = render_password(characters);
+  }
+  print_text(tty, {announcement_prefix, password, announcement_suffix});
+  print_text(tty, farewell_notice);
+  return true;
+}

@@ -1,0 +1,113 @@
+// render_password.cpp — the password text, built element by element.
+#include "generator/render_password.hpp"
+
+#include "platform/unicode.hpp"
+#include "platform/utf8.hpp"
+
+namespace {
+
+bool is_printable(char32_t cp) {
+  return cp == U' ' || !unicode::is_other_or_separator(cp);
+}
+
+// Appends backslash, `kind` and the value in `width` lower-case hexadecimal digits.
+void append_escape(std::string& out, char kind, char32_t value, int width) {
+  static constexpr char hex[] = "0123456789abcdef";
+  out.push_back('\\');
+  out.push_back(kind);
+  for (int shift = 4 * (width - 1); shift >= 0; shift -= 4) {
+    out.push_back(hex[(value >> shift) & 0xF]);
+  }
+}
+
+// The written form of one code point that is neither a quote mark nor removed.
+void append_code_point(std::string& out, std::string_view bytes, char32_t cp) {
+  switch (cp) {
+    case U'\\':
+      out += "\\\\";
+      return;
+    case U'\t':
+      out += "\\t";
+      return;
+    case U'\n':
+      out += "\\n";
+      return;
+    case U'\r':
+      out += "\\r";
+      return;
+    default:
+      break;
+  }
+  if (is_printable(cp)) {
+    out += bytes;
+  } else if (cp <= 0xFF) {
+    append_escape(out, 'x', cp, 2);
+  } else if (cp <= 0xFFFF) {
+    append_escape(out, 'u', cp, 4);
+  } else {
+    append_escape(out, 'U', cp, 8);
+  }
+}
+
+// Follows from writing the word in its quoted form and then removing the five characters: the
+// quote mark is the double quote mark only for a word with apostrophes and no double quote
+// mark, and it survives the removal; an apostrophe quote mark does not. Inside, an apostrophe is
+// either written bare (and removed) or, when the quote mark is the apostrophe, as \' (of which
+// the backslash survives).
+void append_word(std::string& out, std::string_view word) {
+  const bool has_apostrophe = word.find('\'') != std::string_view::npos;
+  const bool has_double_quote = word.find('"') != std::string_view::npos;
+  const bool double_quoted = has_apostrophe && !has_double_quote;
+  if (double_quoted) {
+    out.push_back('"');
+  }
+  for (std::size_t at = 0; at < word.size();) {
+    const utf8::decoded step = utf8::decode(word.substr(at));
+    const std::string_view bytes = word.substr(at, step.length);
+    at += step.length;
+    if (!step.valid) {
+      append_escape(out, 'u', 0xDC00 + step.cp, 4);
+      continue;
+    }
+    switch (step.cp) {
+      case U' ':
+      case U',':
+      case U'[':
+      case U']':
+        break;
+      case U'\'':
+        if (!double_quoted) {
+          out.push_back('\\');
+        }
+        break;
+      default:
+        append_code_point(out, bytes, step.cp);
+        break;
+    }
+  }
+  if (double_quoted) {
+    out.push_back('"');
+  }
+}
+
+}  // namespace
+
+std::string render_word(std::string_view word) {
+  std::string out;
+  append_word(out, word);
+  return out;
+}
+
+std::string render_password(const element_list& characters) {
+  const std::string& elements = characters.elements;
+  const std::size_t word_at = characters.word ? elements.find(word_marker) : std::string::npos;
+  if (word_at == std::string::npos) {
+    return elements;
+  }
+  std::string out;
+  out.reserve(elements.size() + characters.word->size() + 2);
+  out.append(elements, 0, word_at);
+  append_word(out, *characters.word);
+  out.append(elements, word_at + 1);
+  return out;
+}

@@ -1,0 +1,22 @@
+// render_password.hpp — turning the shuffled element list into the password text.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "generator/compose.hpp"
+
+// The password text of `characters`: every element written in its quoted list form, with every
+// "[", "'", "]", "," and blank then removed. A pool character stands as itself. The word
+// contributes one piece at its place: its blanks, commas and square brackets vanish,
+// backslashes are doubled, tab, line feed and carriage return show as \t, \n and \r, every
+// other character outside the printable categories (C and Z, the blank excepted) shows as
+// \xhh, \uhhhh or \Uhhhhhhhh, and its apostrophes vanish (the piece then standing between
+// double quote marks) or, when it also holds a double quote mark, each turn into a backslash.
+// A byte that is not part of well-formed UTF-8 shows as \udcXX, the escape of the surrogate
+// that stands for it, so the password text is always valid UTF-8 and never holds a control
+// character.
+std::string render_password(const element_list& characters);
+
+// What one word contributes to the password text, by the rules above.
+std::string render_word(std::string_view word);

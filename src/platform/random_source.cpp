@@ -1,0 +1,80 @@
+// random_source.cpp — the block buffer of random bytes and the operating system's filler.
+#include "platform/random_source.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <system_error>
+#include <utility>
+
+#if defined(__linux__)
+#include <sys/random.h>
+#elif defined(__APPLE__)
+#include <cstdlib>
+#else
+#include <unistd.h>
+#endif
+
+namespace {
+
+constexpr std::size_t first_block_size = 256;
+constexpr std::size_t largest_block_size = 64 * 1024;
+
+// Overwrites the bytes through a volatile pointer so that the compiler keeps the stores.
+void wipe(std::span<std::uint8_t> bytes) {
+  volatile std::uint8_t* p = bytes.data();
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    p[i] = 0;
+  }
+}
+
+void fill_from_os(std::span<std::uint8_t> out) {
+#if defined(__linux__)
+  std::size_t done = 0;
+  while (done < out.size()) {
+    const ssize_t got = getrandom(out.data() + done, out.size() - done, 0);
+    if (got < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      throw std::system_error(errno, std::generic_category(), "getrandom");
+    }
+    done += static_cast<std::size_t>(got);
+  }
+#elif defined(__APPLE__)
+  arc4random_buf(out.data(), out.size());
+#else
+  // getentropy hands out at most 256 bytes per call.
+  for (std::size_t done = 0; done < out.size();) {
+    const std::size_t chunk = std::min<std::size_t>(256, out.size() - done);
+    if (getentropy(out.data() + done, chunk) != 0) {
+      throw std::system_error(errno, std::generic_category(), "getentropy");
+    }
+    done += chunk;
+  }
+#endif
+}
+
+}  // namespace
+
+// The first block is taken at once, so a source that cannot deliver fails before the dialogue
+// begins.
+random_source::random_source(filler fill) : fill_(std::move(fill)) {
+  refill();
+}
+
+random_source::~random_source() {
+  wipe(block_);
+}
+
+void random_source::refill() {
+  wipe(block_);
+  if (block_.size() < largest_block_size) {
+    block_.resize(block_.empty() ? first_block_size : block_.size() * 2);
+  }
+  fill_(block_);
+  next_ = 0;
+}
+
+random_source os_random_source() {
+  return random_source(fill_from_os);
+}

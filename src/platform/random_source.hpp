@@ -1,0 +1,78 @@
+// random_source.hpp — random bytes taken in blocks, with exactly uniform bounded draws.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <vector>
+
+// A uniform random bit generator of single bytes. The bytes come in blocks from a filler: the
+// operating system's CSPRNG in the program (os_random_source), a scripted or seeded one in
+// tests. Blocks start small, so a short game asks the kernel for little, and grow to a cap, so
+// a large one makes few system calls. Used blocks are wiped before they are dropped.
+class random_source {
+ public:
+  using result_type = std::uint8_t;
+  // Fills the whole span with random bytes, or throws.
+  using filler = std::function<void(std::span<std::uint8_t>)>;
+
+  explicit random_source(filler fill);
+  ~random_source();
+  random_source(const random_source&) = delete;
+  random_source& operator=(const random_source&) = delete;
+
+  static constexpr result_type min() { return 0; }
+  static constexpr result_type max() { return 0xFF; }
+
+  // The next random byte.
+  result_type operator()() {
+    if (next_ == block_.size()) {
+      refill();
+    }
+    return block_[next_++];
+  }
+
+  // A uniform whole number from 0 to bound - 1, exactly; 0 when bound is 0 or 1.
+  std::uint32_t below(std::uint32_t bound);
+
+ private:
+  void refill();
+
+  filler fill_;
+  std::vector<std::uint8_t> block_;
+  std::size_t next_ = 0;
+};
+
+// Lemire's multiply-and-reject method on the fewest whole bytes whose range 2^L covers the
+// bound: r * bound, with r uniform in [0, 2^L), spreads every result over exactly
+// floor(2^L / bound) or one more values of r, told apart by the low L bits of the product;
+// rejecting a low part below 2^L mod bound leaves exactly floor(2^L / bound) values of r for
+// every result, so what remains is exactly uniform. The division that finds 2^L mod bound is
+// only needed when the low part is small, which for small bounds is rare.
+inline std::uint32_t random_source::below(std::uint32_t bound) {
+  if (bound <= 1) {
+    return 0;
+  }
+  const unsigned bits = bound <= 0x100 ? 8 : bound <= 0x10000 ? 16 : bound <= 0x1000000 ? 24 : 32;
+  const std::uint64_t low_mask = (std::uint64_t{1} << bits) - 1;
+  const auto product = [this, bits, bound] {
+    std::uint64_t r = 0;
+    for (unsigned taken = 0; taken < bits; taken += 8) {
+      r = (r << 8) | (*this)();
+    }
+    return r * bound;
+  };
+  std::uint64_t m = product();
+  if ((m & low_mask) < bound) {
+    const std::uint64_t threshold = (low_mask + 1) % bound;
+    while ((m & low_mask) < threshold) {
+      m = product();
+    }
+  }
+  return static_cast<std::uint32_t>(m >> bits);
+}
+
+// A random source over the operating system's CSPRNG (getrandom on Linux, arc4random_buf on
+// macOS, getentropy elsewhere). The program never seeds it.
+random_source os_random_source();
