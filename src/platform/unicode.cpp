@@ -1,0 +1,66 @@
+// unicode.cpp — property lookups by binary search over the generated range tables.
+#include "platform/unicode.hpp"
+
+#include <algorithm>
+#include <cstddef>
+#include <span>
+
+namespace unicode {
+
+namespace {
+
+#include "platform/unicode_tables.inc"
+
+constexpr char32_t max_code_point = 0x10FFFF;
+
+// The lookups below rely on this; the generator checks it too, but a hand edit would not.
+constexpr bool sorted_and_apart(std::span<const code_point_range> table) {
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    if (table[i].first > table[i].last || table[i].last > max_code_point) {
+      return false;
+    }
+    if (i > 0 && table[i].first <= table[i - 1].last) {
+      return false;
+    }
+  }
+  return true;
+}
+static_assert(sorted_and_apart(other_or_separator_ranges));
+static_assert(sorted_and_apart(decimal_digit_ranges));
+static_assert(sorted_and_apart(white_space_ranges));
+
+// The range holding `cp`, or nullptr: the last range starting at or before `cp`, if it reaches it.
+const code_point_range* find(std::span<const code_point_range> table, char32_t cp) {
+  const auto after = std::upper_bound(
+      table.begin(), table.end(), cp,
+      [](char32_t value, const code_point_range& range) { return value < range.first; });
+  if (after == table.begin()) {
+    return nullptr;
+  }
+  const code_point_range& range = *(after - 1);
+  return cp <= range.last ? &range : nullptr;
+}
+
+}  // namespace
+
+bool is_other_or_separator(char32_t cp) {
+  return cp > max_code_point || find(other_or_separator_ranges, cp) != nullptr;
+}
+
+int decimal_digit_value(char32_t cp) {
+  const code_point_range* range = find(decimal_digit_ranges, cp);
+  return range == nullptr ? -1 : static_cast<int>((cp - range->first) % 10);
+}
+
+bool is_white_space(char32_t cp) {
+  if (cp < 0x80) {
+    return cp == U' ' || (cp >= U'\t' && cp <= U'\r');
+  }
+  return find(white_space_ranges, cp) != nullptr;
+}
+
+const char* version() {
+  return unicode_version;
+}
+
+}  // namespace unicode

@@ -1,0 +1,100 @@
+// compose_test.cpp — the element list of a game: its order before the shuffle, and uniformity.
+#include "generator/compose.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "generator/pools.hpp"
+#include "support/chi_square.hpp"
+
+namespace {
+
+// Every byte 0xFF: each draw takes the last member of its pool, and each shuffle step picks the
+// position it stands on, so the order of composition stays visible.
+random_source all_ones() {
+  return random_source([](std::span<std::uint8_t> out) { std::fill(out.begin(), out.end(), 0xFF); });
+}
+
+TEST(compose, puts_the_word_first_then_letters_digits_and_symbols) {
+  const struct {
+    std::optional<std::string> word;
+    std::int64_t nr_letters, nr_numbers, nr_symbols;
+    std::string expected;
+    const char* why;
+  } cases[] = {
+      {"w", 2, 3, 1, std::string(1, word_marker) + "ZZ999+", "digits come before symbols"},
+      {std::nullopt, 1, 1, 1, "Z9+", "no marker without a word"},
+      {"", 0, 0, 0, std::string(1, word_marker), "an empty word is still an element"},
+      {std::nullopt, -5, 0, -1, "", "counts of 0 or less draw nothing"},
+      {std::nullopt, 0, -9223372036854775807, 2, "++", "a huge negative count draws nothing"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    random_source random = all_ones();
+    element_list characters = compose(c.word, c.nr_letters, c.nr_numbers, c.nr_symbols, random);
+    EXPECT_EQ(characters.elements, c.expected);
+    EXPECT_EQ(characters.word, c.word);
+    shuffle(characters, random);
+    EXPECT_EQ(characters.elements, c.expected) << "the all-ones source leaves every element put";
+  }
+}
+
+// Each pool member is drawn with equal frequency from the operating system's source.
+TEST(compose, draws_every_pool_member_uniformly) {
+  random_source random = os_random_source();
+  const struct {
+    std::string_view pool;
+    std::int64_t letters, numbers, symbols;
+  } kinds[] = {{letters, 52 * 4000, 0, 0}, {numbers, 0, 10 * 20000, 0}, {symbols, 0, 0, 9 * 20000}};
+  for (const auto& kind : kinds) {
+    SCOPED_TRACE(std::string(kind.pool));
+    const element_list characters =
+        compose(std::nullopt, kind.letters, kind.numbers, kind.symbols, random);
+    std::vector<std::uint64_t> observed(kind.pool.size());
+    for (const char c : characters.elements) {
+      const std::size_t index = kind.pool.find(c);
+      ASSERT_NE(index, std::string_view::npos) << "drawn character not in the pool: " << c;
+      ++observed[index];
+    }
+    const std::vector<double> expected(
+        kind.pool.size(),
+        static_cast<double>(characters.elements.size()) / static_cast<double>(kind.pool.size()));
+    EXPECT_LT(chi_square(observed, expected), chi_square_limit(kind.pool.size() - 1));
+  }
+}
+
+// The word lands on each of the positions equally often, and all 24 orders of four elements
+// come up equally often: a shuffle that swaps with any position, not just the unplaced ones,
+// fails both.
+TEST(shuffle, puts_elements_in_uniformly_random_order) {
+  random_source random = os_random_source();
+  constexpr int rounds = 240000;
+
+  std::vector<std::uint64_t> word_at(10);
+  std::map<std::string, std::uint64_t> orders;
+  for (int round = 0; round < rounds; ++round) {
+    element_list with_word = compose("w", 9, 0, 0, random);
+    shuffle(with_word, random);
+    ++word_at[with_word.elements.find(word_marker)];
+
+    element_list four{std::nullopt, "abcd"};
+    shuffle(four, random);
+    ++orders[four.elements];
+  }
+  EXPECT_LT(chi_square(word_at, std::vector<double>(10, rounds / 10.0)), chi_square_limit(9));
+
+  ASSERT_EQ(orders.size(), 24u);
+  std::vector<std::uint64_t> observed;
+  for (const auto& [order, count] : orders) {
+    observed.push_back(count);
+  }
+  EXPECT_LT(chi_square(observed, std::vector<double>(24, rounds / 24.0)), chi_square_limit(23));
+}
+
+}  // namespace

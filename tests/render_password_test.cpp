@@ -1,0 +1,91 @@
+// render_password_test.cpp — what each element contributes to the password text.
+#include "generator/render_password.hpp"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "generator/pools.hpp"
+
+namespace {
+
+struct word_case {
+  std::string word;
+  std::string expected;
+  const char* why;
+};
+
+TEST(render_password, renders_a_word_by_the_quoting_and_escaping_rules) {
+  const word_case cases[] = {
+      {"a b,c", "abc", "blanks and commas vanish"},
+      {"a\"b", "a\"b", "a double quote mark stays"},
+      {"a'b", "\"ab\"", "apostrophes alone: they vanish and the word stands in double quotes"},
+      {"a'b\"c", "a\\b\"c", "both quote marks: the apostrophe becomes a backslash"},
+      {"a\\b", "a\\\\b", "a backslash is doubled"},
+      {"a\\'b\"", "a\\\\\\b\"", "backslash then apostrophe with both quote marks: three backslashes"},
+      {"it's mine", "\"itsmine\"", "apostrophe and blank in one word"},
+      {"'", "\"\"", "a word of apostrophes alone gives two double quote marks"},
+      {"'''", "\"\"", "several apostrophes alone"},
+      {"", "", "the empty word contributes nothing"},
+      {" ,[] ,", "", "a word of blanks, commas and brackets contributes nothing"},
+      {"[x]", "x", "square brackets vanish"},
+      {"No ", "No", "a declining answer with a blank is a word"},
+      {"a\tb", "a\\tb", "a tab shows as \\t"},
+      {"\n\r", "\\n\\r", "line feed and carriage return"},
+      {"\x1b[31m", "\\x1b31m", "escape shows as \\x1b and the bracket after it vanishes"},
+      {std::string("\0", 1), "\\x00", "a NUL byte"},
+      {"\x7f", "\\x7f", "DEL"},
+      {"\xC2\x80\xC2\x9F", "\\x80\\x9f", "C1 controls"},
+      {"\xC2\xA0", "\\xa0", "a no-break space"},
+      {"\xC2\xAD", "\\xad", "a soft hyphen"},
+      {"\xE2\x80\x8D", "\\u200d", "a zero-width joiner"},
+      {"\xE2\x80\xA8", "\\u2028", "a line separator"},
+      {"\xE3\x80\x80", "\\u3000", "an ideographic space is no blank"},
+      {"\xEF\xBB\xBF", "\\ufeff", "a byte order mark"},
+      {"\xCD\xB8", "\\u0378", "an unassigned code point"},
+      {"\xEE\x80\x80", "\\ue000", "a private-use character"},
+      {"\xF3\xA0\x80\x81", "\\U000e0001", "a tag character"},
+      {"\xF4\x8F\xBF\xBF", "\\U0010ffff", "the last code point, a noncharacter"},
+      {"caf\xC3\xA9 \xE2\x80\xA6", "caf\xC3\xA9\xE2\x80\xA6", "accents and the ellipsis stay"},
+      {"\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x92\xBB", "\xF0\x9F\x91\xA9\\u200d\xF0\x9F\x92\xBB",
+       "emoji stay, the joiner between them shows"},
+      {"e\xCC\x81", "e\xCC\x81", "a combining mark stays"},
+      {"\xD0\xAF\xE4\xB8\xAD", "\xD0\xAF\xE4\xB8\xAD", "Cyrillic and Han letters stay"},
+      {"\xFF", "\\udcff", "a stray byte shows as the escape of the surrogate standing for it"},
+      {"a\xED\xA0\x80", "a\\udced\\udca0\\udc80", "an encoded surrogate is three stray bytes"},
+  };
+  for (const word_case& c : cases) {
+    SCOPED_TRACE(c.why);
+    EXPECT_EQ(render_word(c.word), c.expected);
+    const element_list alone{c.word, std::string(1, word_marker)};
+    EXPECT_EQ(render_password(alone), c.expected);
+  }
+}
+
+TEST(render_password, places_the_word_where_the_shuffle_put_it) {
+  const struct {
+    element_list characters;
+    std::string expected;
+    const char* why;
+  } cases[] = {
+      {{std::nullopt, ""}, "", "the empty list gives the empty text"},
+      {{std::nullopt, "aZ09!+"}, "aZ09!+", "pool characters are joined in order"},
+      {{"x y", std::string("ab") + word_marker + "9"}, "abxy9", "the word in the middle"},
+      {{"'", std::string(1, word_marker) + "Q"}, "\"\"Q", "the word first"},
+      {{"", std::string("Q") + word_marker}, "Q", "an empty word last adds nothing"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    EXPECT_EQ(render_password(c.characters), c.expected);
+  }
+}
+
+// Every pool member stands for itself, in any order and with a word anywhere.
+TEST(render_password, keeps_every_pool_character_unchanged) {
+  const std::string all = std::string(letters) + std::string(numbers) + std::string(symbols);
+  EXPECT_EQ(render_password({std::nullopt, all}), all);
+  EXPECT_EQ(render_password({"w", all + word_marker}), all + "w");
+}
+
+}  // namespace
