@@ -33,8 +33,12 @@ TEST(parse_count, accepts_and_refuses_by_the_count_rule) {
       {"1_000", 1000, "an underscore between digits"},
       {"1_2_3", 123, "several single underscores"},
       {"  12\t", 12, "whitespace before and after"},
-      {"\xC2\xA0" "5\xC2\xA0", 5, "no-break spaces around the digits"},
-      {"\xE3\x80\x80" "5\xE2\x80\xA8", 5, "ideographic space before, line separator after"},
+      {"\xC2\xA0"
+       "5\xC2\xA0",
+       5, "no-break spaces around the digits"},
+      {"\xE3\x80\x80"
+       "5\xE2\x80\xA8",
+       5, "ideographic space before, line separator after"},
       {"\xD9\xA3", 3, "an Arabic-Indic digit"},
       {"\xDB\xB4\xDB\xB2", 42, "extended Arabic-Indic digits"},
       {"\xE0\xA5\xAF", 9, "a Devanagari digit"},
@@ -68,19 +72,35 @@ TEST(parse_count, accepts_and_refuses_by_the_count_rule) {
       {"1__0", std::nullopt, "two underscores together"},
       {"+_1", std::nullopt, "an underscore right after the sign"},
       {"1_ ", std::nullopt, "an underscore before trailing whitespace"},
-      {"\xE2\x88\x92" "1", std::nullopt, "U+2212 MINUS SIGN"},
-      {"\xEF\xBC\x8B" "1", std::nullopt, "a full-width plus sign"},
-      {"\xEF\xBC\x8D" "1", std::nullopt, "a full-width minus sign"},
-      {"1\xEF\xBC\xBF" "0", std::nullopt, "a full-width low line"},
+      {"\xE2\x88\x92"
+       "1",
+       std::nullopt, "U+2212 MINUS SIGN"},
+      {"\xEF\xBC\x8B"
+       "1",
+       std::nullopt, "a full-width plus sign"},
+      {"\xEF\xBC\x8D"
+       "1",
+       std::nullopt, "a full-width minus sign"},
+      {"1\xEF\xBC\xBF"
+       "0",
+       std::nullopt, "a full-width low line"},
       {"\xC2\xB2", std::nullopt, "a superscript two has no Nd value"},
       {"\xC2\xBD", std::nullopt, "a vulgar fraction"},
       {"\xE2\x91\xA0", std::nullopt, "a circled digit one"},
       {"\xE2\x85\xA0", std::nullopt, "a Roman numeral one"},
-      {"\x1C" "1", std::nullopt, "U+001C is not whitespace here"},
+      {"\x1C"
+       "1",
+       std::nullopt, "U+001C is not whitespace here"},
       {"1\x1F", std::nullopt, "U+001F is not whitespace here"},
-      {"\xE1\xA0\x8E" "1", std::nullopt, "U+180E is not whitespace"},
-      {"\xE2\x80\x8B" "1", std::nullopt, "U+200B is not whitespace"},
-      {"\xEF\xBB\xBF" "1", std::nullopt, "a byte order mark is not whitespace"},
+      {"\xE1\xA0\x8E"
+       "1",
+       std::nullopt, "U+180E is not whitespace"},
+      {"\xE2\x80\x8B"
+       "1",
+       std::nullopt, "U+200B is not whitespace"},
+      {"\xEF\xBB\xBF"
+       "1",
+       std::nullopt, "a byte order mark is not whitespace"},
       {"1\xFF", std::nullopt, "a byte that is not UTF-8 after the digits"},
       {"\xC0\xB1", std::nullopt, "an overlong encoding of the digit one"},
       {"\xD9", std::nullopt, "a sequence cut short"},

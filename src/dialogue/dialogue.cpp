@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "dialogue/advice.hpp"
 #include "dialogue/lower_case.hpp"
 #include "generator/game.hpp"
 
@@ -56,6 +57,9 @@ bool lastcheck(terminal& tty) {
     const std::optional<std::string> again = prompted_read(tty, menu_prompt);
     if (!again) {
       return false;
+    }
+    if (equals_lower_case(*again, "i")) {
+      return show_advice(tty);
     }
     if (again->empty()) {
       return true;

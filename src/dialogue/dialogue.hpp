@@ -8,9 +8,9 @@
 // case, and writes nothing between two askings. False when the input ends first.
 bool check(terminal& tty);
 
-// The after-password menu: asks until the answer is empty, then returns true so that the next
-// game begins; any other answer brings the question again with nothing else written. False
-// when the input ends first.
+// The after-password menu: asks until the answer is empty, or is "i" or "I", which shows the
+// advice page first; then returns true so that the next game begins. Any other answer brings
+// the question again with nothing else written. False when the input ends first.
 bool lastcheck(terminal& tty);
 
 // Runs the opening sequence once and then games and menus without end. There is no quit
