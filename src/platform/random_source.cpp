@@ -17,7 +17,7 @@
 namespace {
 
 constexpr std::size_t first_block_size = 256;
-constexpr std::size_t largest_block_size = 64 * 1024;
+constexpr std::size_t largest_block_size = std::size_t{64} * 1024;
 
 // Overwrites the bytes through a volatile pointer so that the compiler keeps the stores.
 void wipe(std::span<std::uint8_t> bytes) {
