@@ -3,7 +3,7 @@ BUILD ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || sysctl -n hw.ncpu 2>/dev/null || echo 2)
 
-.PHONY: all build run test unicode-tables clean
+.PHONY: all build run test lint unicode-tables clean
 
 all: build
 
@@ -18,6 +18,14 @@ test:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DSNORKELBUN_BUILD_TESTS=ON $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# Formatting, clang-tidy and cppcheck over the program's sources.
+lint:
+	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
+	clang-format --dry-run -Werror src/*.cpp src/*/*.hpp src/*/*.cpp tests/*.cpp tests/support/*
+	clang-tidy -p $(BUILD) --quiet src/main.cpp src/*/*.cpp
+	cppcheck --enable=warning,style,performance,portability --std=c++20 --quiet --error-exitcode=1 \
+	  --inline-suppr -I src src
 
 unicode-tables:
 	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
