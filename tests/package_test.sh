@@ -8,6 +8,10 @@ set -uo pipefail
 
 deb=${1:?usage: $0 PACKAGE.deb [--system]}
 mode=${2:-scratch}
+case $mode in
+  scratch | --system) ;;
+  *) echo "usage: $0 PACKAGE.deb [--system]" >&2 && exit 2 ;;
+esac
 repo=$(cd "$(dirname "$0")/.." && pwd)
 export LC_ALL=C.UTF-8 MANWIDTH=80
 unset MANPATH MANOPT PAGER MANPAGER
@@ -52,11 +56,11 @@ if [ "$mode" = --system ]; then
   root=
   dpkg_installed() { dpkg-query -W -f '${Status}' snorkelbun | grep -q ' installed$'; }
   check "dpkg reports the package installed" dpkg_installed
-  man_of() { man "$@" snorkelbun; }
+  man_of() { man snorkelbun; }
 else
   root=$work/root
   dpkg -x "$deb" "$root"
-  man_of() { man "$@" -M "$root/usr/share/man" snorkelbun; }
+  man_of() { man -M "$root/usr/share/man" snorkelbun; }
 fi
 program=$root/usr/bin/snorkelbun
 page=$root/usr/share/man/man1/snorkelbun.1
