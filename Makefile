@@ -1,9 +1,10 @@
-# Thin wrapper around CMake: `make run`, `make test`, `make bench`.
+# Thin wrapper around CMake: `make run`, `make test`, `make bench`, `make install`, `make package`.
 BUILD ?= build
 CMAKE_FLAGS ?=
+PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || sysctl -n hw.ncpu 2>/dev/null || echo 2)
 
-.PHONY: all build run test lint unicode-tables clean
+.PHONY: all build run test lint install package unicode-tables clean
 
 all: build
 
@@ -26,6 +27,14 @@ lint:
 	clang-tidy -p $(BUILD) --quiet src/main.cpp src/*/*.cpp
 	cppcheck --enable=warning,style,performance,portability --std=c++20 --quiet --error-exitcode=1 \
 	  --inline-suppr -I src src
+
+# Installs bin/snorkelbun and share/man/man1/snorkelbun.1 under PREFIX (and DESTDIR, if set).
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# Builds the Debian package $(BUILD)/snorkelbun_VERSION_ARCH.deb.
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 unicode-tables:
 	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null

@@ -1,0 +1,119 @@
+#!/usr/bin/env bash
+# package_test.sh — installs the Debian package, plays the installed program, reads its manual page.
+#
+# Usage: tests/package_test.sh PACKAGE.deb [--system]
+#   without --system: unpacks the package into a scratch root with dpkg -x (no root needed);
+#   with --system:    installs it with dpkg -i and removes it with dpkg --purge (root; for CI).
+set -uo pipefail
+
+deb=${1:?usage: $0 PACKAGE.deb [--system]}
+mode=${2:-scratch}
+case $mode in
+  scratch | --system) ;;
+  *) echo "usage: $0 PACKAGE.deb [--system]" >&2 && exit 2 ;;
+esac
+repo=$(cd "$(dirname "$0")/.." && pwd)
+export LC_ALL=C.UTF-8 MANWIDTH=80
+unset MANPATH MANOPT PAGER MANPAGER
+
+passed=0
+failed=0
+pass() { passed=$((passed + 1)); echo "ok: $1"; }
+fail() { failed=$((failed + 1)); echo "FAILED: $1"; }
+check() { # check DESCRIPTION COMMAND...: passes when the command succeeds.
+  local what=$1
+  shift
+  if "$@"; then pass "$what"; else fail "$what"; fi
+}
+
+work=$(mktemp -d)
+installed=no
+cleanup() {
+  if [ "$installed" = yes ]; then dpkg --purge snorkelbun >/dev/null; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# --- What the package holds and needs.
+check "package name is snorkelbun" [ "$(dpkg-deb -f "$deb" Package)" = snorkelbun ]
+dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | sort >"$work/files"
+check "package holds the program and its manual page, nothing else" \
+  diff -u <(printf '%s\n' ./usr/bin/snorkelbun ./usr/share/man/man1/snorkelbun.1) "$work/files"
+depends=$(dpkg-deb -f "$deb" Depends)
+names=$(printf '%s\n' "$depends" | tr ',' '\n' | sed 's/(.*)//; s/[[:space:]]//g' | sort | tr '\n' ' ')
+runtime_only() { [[ $names =~ ^libc6\ (libgcc-s1\ )?libstdc\+\+6\ $ ]]; }
+check "depends on the C and C++ runtime libraries only (Depends: $depends)" runtime_only
+
+# --- Install.
+if [ "$mode" = --system ]; then
+  if dpkg-query -W -f '${Status}' snorkelbun 2>/dev/null | grep -q ' installed$'; then
+    echo "snorkelbun is already installed on this machine; not touching it" >&2
+    exit 2
+  fi
+  # --path-include overrides a local dpkg setting that leaves manual pages out.
+  dpkg -i --path-include='/usr/share/man/man1/snorkelbun.1' "$deb" >/dev/null
+  installed=yes
+  root=
+  dpkg_installed() { dpkg-query -W -f '${Status}' snorkelbun | grep -q ' installed$'; }
+  check "dpkg reports the package installed" dpkg_installed
+  man_of() { man snorkelbun; }
+else
+  root=$work/root
+  dpkg -x "$deb" "$root"
+  man_of() { man -M "$root/usr/share/man" snorkelbun; }
+fi
+program=$root/usr/bin/snorkelbun
+page=$root/usr/share/man/man1/snorkelbun.1
+
+# --- A short dialogue: a game of 2 letters, 3 symbols, 4 numbers and a word; the advice page;
+# then a refused count and a refused word, and the end of input at the word question.
+printf 'yes\n\n2\n3\n4\nmy dog\ni\n\n1000001\n0\n0\n0\n\xff\n' | "$program" >"$work/out" 2>"$work/err"
+status=$?
+check "the dialogue ends with status 0 at the end of input" [ "$status" -eq 0 ]
+password=$(sed -n 's/^>>>>>> \(.*\) <<<<<<$/\1/p' "$work/out")
+check "one password is shown" [ "$(grep -c '^>>>>>> ' "$work/out")" -eq 1 ]
+word_whole() { [[ $password == *mydog* ]]; }
+check "the word stands whole in the password ($password)" word_whole
+drawn=${password/mydog/}
+holds() { # holds CHARACTERS COUNT: the drawn characters hold COUNT of CHARACTERS (a tr set).
+  [ "$(printf '%s' "$drawn" | tr -cd "$1" | wc -c)" -eq "$2" ]
+}
+drawn_as_asked() { holds a-zA-Z 2 && holds '!#$%&()*+' 3 && holds 0-9 4 && [ ${#drawn} -eq 9 ]; }
+check "the password holds 2 letters, 3 symbols and 4 numbers besides the word ($drawn)" \
+  drawn_as_asked
+check "the menu's i shows the advice page" grep -q '^// WE RECOMMEND:$' "$work/out"
+check "a refused count and a refused word each get one hint on standard error" \
+  [ "$(wc -l <"$work/err")" -eq 2 ]
+
+# --- The manual page.
+groff_says=$(groff -ww -mandoc -z "$page" 2>&1)
+check "groff -ww -mandoc -z has nothing to say${groff_says:+: $groff_says}" [ -z "$groff_says" ]
+man --warnings=w -l "$page" >"$work/page" 2>"$work/man-err"
+status=$?
+rendered_quietly() {
+  [ "$status" -eq 0 ] && [ ! -s "$work/man-err" ] && head -1 "$work/page" | grep -q '^SNORKELBUN(1)'
+}
+check "man -l renders the page without a word on standard error" rendered_quietly
+man_of >"$work/found" 2>&1
+check "man snorkelbun finds the installed page" cmp -s "$work/page" "$work/found"
+# The page quotes what the program writes and the Unicode version it is built with.
+sed 's/^ *//' "$work/page" >"$work/page-lines"
+while IFS= read -r hint; do
+  check "the page quotes the hint \"$hint\"" grep -qxF -- "$hint" "$work/page-lines"
+done <"$work/err"
+unicode=$(sed -n 's/.*(Unicode \([0-9.]*\)).*/\1/p' "$repo/src/platform/unicode_tables.inc")
+check "the page names Unicode $unicode" grep -q "Unicode $unicode" "$work/page"
+version=$(dpkg-deb -f "$deb" Version)
+footer_names_version() { tail -1 "$work/page" | grep -q "^snorkelbun $version "; }
+check "the page's footer names version $version" footer_names_version
+
+# --- Remove.
+if [ "$mode" = --system ]; then
+  dpkg --purge snorkelbun >/dev/null
+  installed=no
+  files_gone() { [ ! -e /usr/bin/snorkelbun ] && [ ! -e /usr/share/man/man1/snorkelbun.1 ]; }
+  check "removing the package takes its files away" files_gone
+fi
+
+echo "package_test: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
