@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,14 +31,16 @@ struct soak_run {
 // Plays `games` games, the menu answered between them and the input ending at the last menu.
 // The output is read through a pipe as it comes and only its passwords are kept count of.
 soak_run play(std::uint64_t games) {
-  std::string input = "yes\n\n";
-  for (std::uint64_t game = 0; game < games; ++game) {
-    input += one_game;
-    if (game + 1 < games) {
-      input += '\n';
+  // Written straight to the file, so that the test holds no copy of it when it forks: a forked
+  // child's peak memory counts what the test held at that moment.
+  const scratch_file in_file;
+  {
+    std::ofstream input(in_file.path, std::ios::binary);
+    input << "yes\n\n";
+    for (std::uint64_t game = 0; game < games; ++game) {
+      input << one_game << (game + 1 < games ? "\n" : "");
     }
   }
-  const scratch_file in_file(input);
   const scratch_file err_file;
   int out[2];
   if (pipe(out) != 0) {
@@ -92,9 +97,34 @@ soak_run play(std::uint64_t games) {
   return run;
 }
 
+// AddressSanitizer holds freed memory back, up to 256 MiB, to catch a later use of it; while it
+// lives, the programs started here hold back at most 1 MiB, so that what the soak measures is
+// the program's own memory. A program built without the sanitizer ignores the setting.
+struct small_sanitizer_quarantine {
+  std::optional<std::string> saved;
+  small_sanitizer_quarantine() {
+    if (const char* options = std::getenv("ASAN_OPTIONS")) {
+      saved = options;
+    }
+    setenv("ASAN_OPTIONS", ((saved ? *saved + ":" : "") + "quarantine_size_mb=1").c_str(), 1);
+  }
+  ~small_sanitizer_quarantine() {
+    if (saved) {
+      setenv("ASAN_OPTIONS", saved->c_str(), 1);
+    } else {
+      unsetenv("ASAN_OPTIONS");
+    }
+  }
+  small_sanitizer_quarantine(const small_sanitizer_quarantine&) = delete;
+  small_sanitizer_quarantine& operator=(const small_sanitizer_quarantine&) = delete;
+};
+
 // The memory a million games need is what a thousand need, give or take a generous 16 MiB (the
 // sanitizers' bookkeeping of freed memory included): nothing grows with the number of games.
+// The thousand games come first, from the same state of the test, so that what a forked child
+// counts of the test's own memory is the same in both runs.
 TEST(soak, a_million_games_in_one_process_in_flat_memory) {
+  const small_sanitizer_quarantine quarantine;
   const soak_run short_run = play(1000);
   const soak_run long_run = play(1000000);
   for (const soak_run* run : {&short_run, &long_run}) {
