@@ -82,6 +82,29 @@ TEST(terminal, ctrl_c_ends_the_program_at_every_prompt) {
   }
 }
 
+// Ctrl-D on an empty line is the end of input: the program ends with status 0. Typed after
+// some text, the first Ctrl-D only hands that text over, and the second ends the input with it
+// as the last line, which is taken like any other.
+TEST(terminal, ctrl_d_ends_the_input_at_every_prompt) {
+  for (std::size_t stop = 0; stop < prompt_count; ++stop) {
+    SCOPED_TRACE(one_game[stop].prompt);
+    live_program program(live_program::wiring::terminal);
+    reach(program, stop);
+    program.type("\x04");
+    const std::optional<child_end> end = program.wait_end();
+    ASSERT_TRUE(end) << "still running after Ctrl-D";
+    EXPECT_EQ(end->status, 0);
+  }
+  live_program program(live_program::wiring::terminal);
+  reach(program, 0);
+  program.type("yes\x04");
+  program.type("\x04");
+  EXPECT_TRUE(program.wait_for(prompt_phrase::start)) << "the last line, yes, is taken";
+  const std::optional<child_end> end = program.wait_end();
+  ASSERT_TRUE(end) << "still running after Ctrl-D";
+  EXPECT_EQ(end->status, 0);
+}
+
 // Closing the terminal hangs it up: SIGHUP ends the program, and a program that ignores SIGHUP
 // (as under nohup) reads the end of its input and ends with status 0.
 TEST(terminal, closing_the_terminal_at_every_prompt_ends_the_program) {
