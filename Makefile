@@ -42,3 +42,9 @@ unicode-tables:
 
 clean:
 	rm -rf $(BUILD)
+
+# Fuzzes each libFuzzer target for FUZZ_SECONDS from its seed corpus (needs clang and libFuzzer).
+FUZZ_SECONDS ?= 60
+.PHONY: fuzz
+fuzz:
+	bash fuzz/run $(FUZZ_SECONDS) build-fuzz

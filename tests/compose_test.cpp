@@ -96,6 +96,19 @@ TEST(shuffle, puts_elements_in_uniformly_random_order) {
     observed.push_back(count);
   }
   EXPECT_LT(chi_square(observed, std::vector<double>(24, rounds / 24.0)), chi_square_limit(23));
+
+  // Among 256 elements the word lands on each position equally often too. Ten elements and
+  // four are too few to show a shuffle that takes a random byte modulo the number of unplaced
+  // elements; here that bias puts the statistic some 16 standard deviations past the limit.
+  constexpr int many_rounds = 10000;
+  std::vector<std::uint64_t> word_among_many(256);
+  for (int round = 0; round < many_rounds; ++round) {
+    element_list with_word = compose("w", 255, 0, 0, random);
+    shuffle(with_word, random);
+    ++word_among_many[with_word.elements.find(word_marker)];
+  }
+  EXPECT_LT(chi_square(word_among_many, std::vector<double>(256, many_rounds / 256.0)),
+            chi_square_limit(255));
 }
 
 }  // namespace

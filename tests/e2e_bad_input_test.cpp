@@ -1,0 +1,317 @@
+// e2e_bad_input_test.cpp — bad input at every prompt: empty lines, invalid UTF-8, NUL bytes,
+// 16 MiB lines, a last line without a line feed, the end of input, a closed or unreadable
+// standard input, and a standard output that is closed or cannot be written.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "support/child_process.hpp"
+#include "support/live_program.hpp"
+#include "support/prompts.hpp"
+#include "support/scratch_file.hpp"
+
+namespace {
+
+using namespace std::string_literals;
+
+constexpr std::size_t mib16 = std::size_t{16} << 20;
+
+// Two games, every answer of its own prompt. With counts of 0 and the word "w" the whole
+// output is the same on every run, so that two runs can be compared byte for byte.
+struct prompt_stop {
+  const char* name;
+  std::string_view phrase;
+};
+constexpr prompt_stop stops[] = {
+    {"consent", prompt_phrase::consent}, {"start", prompt_phrase::start},
+    {"letters", prompt_phrase::letters}, {"symbols", prompt_phrase::symbols},
+    {"numbers", prompt_phrase::numbers}, {"word", prompt_phrase::word},
+    {"menu", prompt_phrase::menu},
+};
+constexpr std::size_t stop_count = std::size(stops);
+const std::string answers[] = {"yes", "", "0", "0", "0", "w", "", "0", "0", "0", "w"};
+
+// The answers before the prompt of `stop`, each with its line feed.
+std::string reach(std::size_t stop) {
+  std::string input;
+  for (std::size_t i = 0; i < stop; ++i) {
+    input += answers[i] + "\n";
+  }
+  return input;
+}
+
+// The answers after the one to the prompt of `stop`, to the end of the second game.
+std::string rest_after(std::size_t stop) {
+  std::string input;
+  for (std::size_t i = stop + 1; i < std::size(answers); ++i) {
+    input += answers[i] + "\n";
+  }
+  return input;
+}
+
+enum class input_kind { file, closed, directory };
+enum class output_kind { file, closed, full_device };
+
+struct run_result {
+  std::string out;
+  std::string err;
+  int status = -1;
+};
+
+run_result run(std::string_view input, input_kind in = input_kind::file,
+               output_kind out = output_kind::file) {
+  const scratch_file in_file(input);
+  const scratch_file out_file;
+  const scratch_file err_file;
+  child_streams streams;
+  streams.in = in == input_kind::file        ? open(in_file.path.c_str(), O_RDONLY)
+               : in == input_kind::directory ? open("/", O_RDONLY)
+                                             : -1;
+  streams.out = out == output_kind::file          ? open(out_file.path.c_str(), O_WRONLY)
+                : out == output_kind::full_device ? open("/dev/full", O_WRONLY)
+                                                  : -1;
+  streams.err = open(err_file.path.c_str(), O_WRONLY);
+  const pid_t child = start_program(streams);
+  for (const int fd : {streams.in, streams.out, streams.err}) {
+    if (fd >= 0) {
+      close(fd);
+    }
+  }
+  const child_end end = wait_program(child);
+  return {out_file.read(), err_file.read(), end.status};
+}
+
+// The output of a run that answers everything well, and of runs whose input ends at each
+// prompt.
+struct clean_runs {
+  run_result whole = run(reach(std::size(answers)));
+  std::vector<run_result> ended_at;
+  clean_runs() {
+    for (std::size_t stop = 0; stop < stop_count; ++stop) {
+      ended_at.push_back(run(reach(stop)));
+    }
+  }
+};
+
+const clean_runs& clean() {
+  static const clean_runs runs;
+  return runs;
+}
+
+// At the end of input at any prompt the program ends at once with status 0: it has written
+// exactly what the full dialogue writes up to and with that prompt, and nothing after it.
+TEST(bad_input, end_of_input_at_every_prompt_ends_the_program_at_once) {
+  const std::string& whole = clean().whole.out;
+  ASSERT_EQ(clean().whole.status, 0);
+  std::size_t previous_end = 0;
+  for (std::size_t stop = 0; stop < stop_count; ++stop) {
+    SCOPED_TRACE(stops[stop].name);
+    const run_result& ended = clean().ended_at[stop];
+    EXPECT_EQ(ended.status, 0);
+    EXPECT_EQ(ended.err, "");
+    ASSERT_EQ(whole.compare(0, ended.out.size(), ended.out), 0) << "a prefix of the dialogue";
+    EXPECT_NE(ended.out.find(stops[stop].phrase, previous_end), std::string::npos)
+        << "ends with this prompt";
+    previous_end = ended.out.size();
+  }
+}
+
+enum class outcome { asked_again, asked_again_with_hint, taken };
+
+struct bad_line {
+  std::string line;  // with its line feed
+  outcome expected;
+  // For outcome::taken at the word prompt: the password the line gives.
+  std::string password = "w";
+  const char* why = "";
+};
+
+std::vector<bad_line> bad_lines_at(std::size_t stop) {
+  const std::string name = stops[stop].name;
+  const bool count = name == "letters" || name == "symbols" || name == "numbers";
+  const std::string huge_zeros = std::string(mib16, '0') + "\n";
+  const std::string huge_count = "1" + std::string(mib16, '0') + "\n";
+  const std::string huge_text = std::string(mib16, 'y') + "\n";
+  const std::string not_utf8 = "\xff\xc0\xaf\xed\xa0\x80\n";
+  if (name == "start") {
+    return {{"\n", outcome::taken, "w", "any line starts"},
+            {not_utf8, outcome::taken, "w", "invalid UTF-8 starts too"},
+            {"\0\0\n"s, outcome::taken, "w", "NUL bytes start too"},
+            {huge_text, outcome::taken, "w", "a 16 MiB line starts too"}};
+  }
+  if (count) {
+    return {{"\n", outcome::asked_again_with_hint, "w", "an empty line is no count"},
+            {not_utf8, outcome::asked_again_with_hint, "w", "invalid UTF-8"},
+            {"0\0\n"s, outcome::asked_again_with_hint, "w", "a NUL byte after a digit"},
+            {"\0"
+             "0\n"s,
+             outcome::asked_again_with_hint, "w", "a NUL byte before a digit"},
+            {huge_text, outcome::asked_again_with_hint, "w", "16 MiB of letters"},
+            {huge_count, outcome::asked_again_with_hint, "w", "a 16 MiB number is too large"},
+            {huge_zeros, outcome::taken, "w", "16 MiB of zeros are the count 0"}};
+  }
+  if (name == "word") {
+    return {{"\n", outcome::taken, "", "the empty word"},
+            {not_utf8, outcome::asked_again_with_hint, "w", "invalid UTF-8"},
+            {"w\xC3\n", outcome::asked_again_with_hint, "w", "a sequence cut short"},
+            {"w\0\n"s, outcome::taken, "w\\x00", "a NUL byte is part of the word"},
+            {huge_text, outcome::taken, huge_text.substr(0, mib16), "a 16 MiB word, whole"}};
+  }
+  // The consent question and the menu take one exact answer and ask again on anything else;
+  // at the menu that answer is the empty line.
+  std::vector<bad_line> lines = {
+      {not_utf8, outcome::asked_again, "w", "invalid UTF-8"},
+      {answers[stop] + "\0\n"s, outcome::asked_again, "w", "a NUL byte after the answer"},
+      {"\0"s + answers[stop] + "\n", outcome::asked_again, "w", "a NUL byte before it"},
+      {answers[stop] + "\r\n", outcome::asked_again, "w", "a carriage return after it"},
+      {" " + answers[stop] + "\n", outcome::asked_again, "w", "a blank before it"},
+      {huge_text, outcome::asked_again, "w", "a 16 MiB line"}};
+  if (!answers[stop].empty()) {
+    lines.push_back({"\n", outcome::asked_again, "w", "an empty line"});
+  }
+  return lines;
+}
+
+// `output` with its first password, "w", replaced by `password`.
+std::string with_first_password(std::string output, const std::string& password) {
+  const std::size_t at = output.find(">>>>>> w <<<<<<");
+  if (at != std::string::npos) {
+    output.replace(at + 7, 1, password);
+  }
+  return output;
+}
+
+// After a bad line, a prompt that asks again writes its question once more and nothing else,
+// with one hint line on standard error for a count or a word, and then goes on as if the line
+// had not been there; a prompt that takes the line goes on as with the answer it stands for.
+TEST(bad_input, bad_lines_at_every_prompt_are_asked_again_or_taken_and_nothing_is_lost) {
+  for (std::size_t stop = 0; stop < stop_count; ++stop) {
+    const std::string before = clean().ended_at[stop].out;
+    for (const bad_line& bad : bad_lines_at(stop)) {
+      SCOPED_TRACE(std::string(stops[stop].name) + ": " + bad.why);
+      if (bad.expected == outcome::taken) {
+        const run_result result = run(reach(stop) + bad.line + rest_after(stop));
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.err, "");
+        EXPECT_TRUE(result.out == with_first_password(clean().whole.out, bad.password))
+            << "goes on as with the answer the line stands for";
+        continue;
+      }
+      // Asked again: the question, written once more, is what ended the output before.
+      const run_result again = run(reach(stop) + bad.line);
+      ASSERT_EQ(again.out.compare(0, before.size(), before), 0);
+      const std::string question = again.out.substr(before.size());
+      EXPECT_NE(question.find(stops[stop].phrase), std::string::npos) << "the same question";
+      EXPECT_TRUE(before.size() >= question.size() &&
+                  before.compare(before.size() - question.size(), question.size(), question) == 0)
+          << "written exactly as before: " << question;
+      const bool hint = bad.expected == outcome::asked_again_with_hint;
+      EXPECT_EQ(std::count(again.err.begin(), again.err.end(), '\n'), hint ? 1 : 0) << again.err;
+      EXPECT_TRUE(again.err.empty() || again.err.back() == '\n');
+
+      const run_result result =
+          run(reach(stop) + bad.line + answers[stop] + "\n" + rest_after(stop));
+      EXPECT_EQ(result.status, 0);
+      EXPECT_EQ(result.err, again.err);
+      EXPECT_TRUE(result.out == before + question + clean().whole.out.substr(before.size()))
+          << "goes on as if the bad line had not been there";
+    }
+  }
+}
+
+// A last line without a line feed counts as a line: the run goes exactly as with the line feed.
+TEST(bad_input, a_last_line_without_a_line_feed_counts_as_a_line_at_every_prompt) {
+  for (std::size_t stop = 0; stop < stop_count; ++stop) {
+    const std::string answer = answers[stop].empty() ? "x" : answers[stop];
+    for (const std::string& last : {answer, "0\0"s, std::string(mib16, '5')}) {
+      SCOPED_TRACE(std::string(stops[stop].name) + ", last line of " + std::to_string(last.size()) +
+                   " bytes");
+      const run_result without = run(reach(stop) + last);
+      const run_result with = run(reach(stop) + last + "\n");
+      EXPECT_EQ(without.status, 0);
+      EXPECT_EQ(without.status, with.status);
+      EXPECT_TRUE(without.out == with.out);
+      EXPECT_EQ(without.err, with.err);
+    }
+  }
+}
+
+// A standard input that is closed, or that cannot be read (a folder), ends the input at the
+// first prompt: status 0 and nothing after the consent question.
+TEST(bad_input, a_closed_or_unreadable_standard_input_is_the_end_of_input) {
+  for (const input_kind in : {input_kind::closed, input_kind::directory}) {
+    SCOPED_TRACE(in == input_kind::closed ? "closed" : "a folder");
+    const run_result result = run("", in);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_TRUE(result.out == clean().ended_at[0].out);
+  }
+}
+
+// Input through a pipe that the other side closes while a prompt waits: the program ends at
+// once with status 0, having written nothing after that prompt.
+TEST(bad_input, a_pipe_closed_at_every_prompt_ends_the_program_at_once) {
+  for (std::size_t stop = 0; stop < stop_count; ++stop) {
+    SCOPED_TRACE(stops[stop].name);
+    live_program program(live_program::wiring::pipes);
+    for (std::size_t i = 0; i < stop; ++i) {
+      ASSERT_TRUE(program.wait_for(stops[i].phrase));
+      program.type(answers[i] + "\n");
+    }
+    ASSERT_TRUE(program.wait_for(stops[stop].phrase));
+    program.close_input();
+    const std::optional<child_end> end = program.wait_end();
+    ASSERT_TRUE(end) << "still running after its input ended";
+    EXPECT_EQ(end->status, 0);
+    EXPECT_TRUE(program.output() == clean().ended_at[stop].out);
+    EXPECT_EQ(program.errors(), "");
+  }
+}
+
+// A standard output that is closed, or that is a full device, makes every write fail: the
+// program ends at once with status 1.
+TEST(bad_input, a_closed_or_full_standard_output_ends_the_program_with_status_1) {
+  std::vector<output_kind> kinds = {output_kind::closed};
+  if (access("/dev/full", W_OK) == 0) {
+    kinds.push_back(output_kind::full_device);
+  }
+  for (const output_kind out : kinds) {
+    SCOPED_TRACE(out == output_kind::closed ? "closed" : "/dev/full");
+    const run_result result = run(reach(std::size(answers)), input_kind::file, out);
+    EXPECT_EQ(result.status, 1);
+  }
+}
+
+// Standard output whose reader goes away while a prompt waits: the next write fails, and the
+// program ends promptly, by SIGPIPE or, with SIGPIPE ignored, with status 1.
+TEST(bad_input, an_output_pipe_closed_at_every_prompt_ends_the_program_promptly) {
+  for (const bool ignore_sigpipe : {false, true}) {
+    for (std::size_t stop = 0; stop < stop_count; ++stop) {
+      SCOPED_TRACE(std::string(stops[stop].name) +
+                   (ignore_sigpipe ? ", SIGPIPE ignored" : ", SIGPIPE by default"));
+      child_options options;
+      options.ignore_sigpipe = ignore_sigpipe;
+      live_program program(live_program::wiring::pipes, options);
+      for (std::size_t i = 0; i < stop; ++i) {
+        ASSERT_TRUE(program.wait_for(stops[i].phrase));
+        program.type(answers[i] + "\n");
+      }
+      ASSERT_TRUE(program.wait_for(stops[stop].phrase));
+      program.close_output();
+      program.type(answers[stop] + "\n" + rest_after(stop));
+      const std::optional<child_end> end = program.wait_end();
+      ASSERT_TRUE(end) << "still running with its output gone";
+      EXPECT_EQ(end->status, ignore_sigpipe ? 1 : 128 + SIGPIPE);
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,97 @@
+// child_process.cpp — starting the program on chosen descriptors, and waiting with its usage.
+#include "support/child_process.hpp"
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <stdexcept>
+#include <thread>
+
+namespace {
+
+child_end ended(int wait_status, const rusage& usage) {
+  child_end end;
+  end.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
+#if defined(__APPLE__)
+  end.peak_rss_bytes = static_cast<std::uint64_t>(usage.ru_maxrss);
+#else
+  end.peak_rss_bytes = static_cast<std::uint64_t>(usage.ru_maxrss) * 1024;
+#endif
+  return end;
+}
+
+}  // namespace
+
+void exec_program(const child_options& options) {
+  for (int fd = 3; fd < 4096; ++fd) {
+    close(fd);
+  }
+  std::signal(SIGPIPE, options.ignore_sigpipe ? SIG_IGN : SIG_DFL);
+  std::signal(SIGHUP, options.ignore_sighup ? SIG_IGN : SIG_DFL);
+  std::signal(SIGINT, SIG_DFL);
+  alarm(options.hang_guard_seconds);
+  execl(SNORKELBUN_PROGRAM, SNORKELBUN_PROGRAM, static_cast<char*>(nullptr));
+  _exit(127);
+}
+
+pid_t start_program(child_streams streams, const child_options& options) {
+  const pid_t child = fork();
+  if (child < 0) {
+    throw std::runtime_error("fork failed");
+  }
+  if (child == 0) {
+    // Copies above the standard numbers first, so that no stream is overwritten before it is
+    // moved, even when the test itself runs with a standard stream closed.
+    const int wanted[3] = {streams.in, streams.out, streams.err};
+    int moved[3] = {-1, -1, -1};
+    for (int target = 0; target < 3; ++target) {
+      if (wanted[target] >= 0 && (moved[target] = fcntl(wanted[target], F_DUPFD, 10)) < 0) {
+        _exit(126);
+      }
+    }
+    for (int target = 0; target < 3; ++target) {
+      if (moved[target] < 0) {
+        close(target);
+      } else if (dup2(moved[target], target) < 0) {
+        _exit(126);
+      }
+    }
+    exec_program(options);
+  }
+  return child;
+}
+
+child_end wait_program(pid_t child) {
+  int wait_status = 0;
+  rusage usage{};
+  while (wait4(child, &wait_status, 0, &usage) < 0) {
+    if (errno != EINTR) {
+      throw std::runtime_error("wait4 failed");
+    }
+  }
+  return ended(wait_status, usage);
+}
+
+std::optional<child_end> wait_program_for(pid_t child, double seconds) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  for (;;) {
+    int wait_status = 0;
+    rusage usage{};
+    const pid_t got = wait4(child, &wait_status, WNOHANG, &usage);
+    if (got == child) {
+      return ended(wait_status, usage);
+    }
+    if (got < 0 && errno != EINTR) {
+      throw std::runtime_error("wait4 failed");
+    }
+    if (std::chrono::steady_clock::now() >= deadline) {
+      return std::nullopt;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}

@@ -1,0 +1,45 @@
+// child_process.hpp — starts the built program on chosen descriptors and waits for its end.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <optional>
+
+// The descriptors that become the program's standard input, output and error; -1 leaves that
+// stream closed.
+struct child_streams {
+  int in = -1;
+  int out = -1;
+  int err = -1;
+};
+
+struct child_options {
+  // The program starts with SIGPIPE ignored, so writes to a broken pipe fail instead.
+  bool ignore_sigpipe = false;
+  // The program starts with SIGHUP ignored, as under nohup.
+  bool ignore_sighup = false;
+  // A program still running after this many seconds is stopped by SIGALRM, so that a hang
+  // shows as a failure rather than a stuck test.
+  unsigned hang_guard_seconds = 60;
+};
+
+// In a freshly forked child: closes every other descriptor, sets the signals and the hang
+// guard of `options`, and runs the program. Never returns.
+[[noreturn]] void exec_program(const child_options& options);
+
+// Forks and runs the program with `streams` as its standard streams.
+pid_t start_program(child_streams streams, const child_options& options = {});
+
+struct child_end {
+  // The exit status, or 128 plus the number of the signal that ended the program.
+  int status = -1;
+  // The most memory the program held at once (its peak resident set).
+  std::uint64_t peak_rss_bytes = 0;
+};
+
+// Waits for the program to end.
+child_end wait_program(pid_t child);
+
+// Waits at most `seconds` for the program to end; nothing if it is still running.
+std::optional<child_end> wait_program_for(pid_t child, double seconds);

@@ -1,0 +1,238 @@
+// live_program.cpp — the program on pipes or on a pseudo-terminal, read as it writes.
+#include "support/live_program.hpp"
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#if defined(__APPLE__)
+#include <util.h>
+#elif defined(__FreeBSD__)
+#include <libutil.h>
+#else
+#include <pty.h>
+#endif
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <stdexcept>
+#include <thread>
+
+namespace {
+
+using clock_type = std::chrono::steady_clock;
+
+double seconds_until(clock_type::time_point deadline) {
+  return std::chrono::duration<double>(deadline - clock_type::now()).count();
+}
+
+clock_type::time_point after(double seconds) {
+  return clock_type::now() +
+         std::chrono::duration_cast<clock_type::duration>(std::chrono::duration<double>(seconds));
+}
+
+// A terminal as an interactive shell leaves it: line editing, echo, Ctrl-C for SIGINT, and
+// "\n" written as "\r\n".
+termios cooked_terminal() {
+  termios settings{};
+  settings.c_iflag = ICRNL | IXON;
+  settings.c_oflag = OPOST | ONLCR;
+  settings.c_cflag = CS8 | CREAD;
+  settings.c_lflag = ISIG | ICANON | ECHO | ECHOE | ECHOK | IEXTEN;
+#if defined(ECHOCTL)
+  settings.c_lflag |= ECHOCTL;
+#endif
+  settings.c_cc[VINTR] = 0x03;
+  settings.c_cc[VQUIT] = 0x1C;
+  settings.c_cc[VERASE] = 0x7F;
+  settings.c_cc[VKILL] = 0x15;
+  settings.c_cc[VEOF] = 0x04;
+  settings.c_cc[VSUSP] = 0x1A;
+  settings.c_cc[VMIN] = 1;
+  settings.c_cc[VTIME] = 0;
+  cfsetispeed(&settings, B38400);
+  cfsetospeed(&settings, B38400);
+  return settings;
+}
+
+void close_fd(int& fd) {
+  if (fd >= 0) {
+    close(fd);
+    fd = -1;
+  }
+}
+
+}  // namespace
+
+live_program::live_program(wiring how, const child_options& options) : how_(how) {
+  // A write to the input of a program that has already ended must fail, not stop the test.
+  std::signal(SIGPIPE, SIG_IGN);
+  if (how == wiring::terminal) {
+    termios settings = cooked_terminal();
+    winsize size{};
+    size.ws_row = 24;
+    size.ws_col = 80;
+    int master = -1;
+    child_ = forkpty(&master, nullptr, &settings, &size);
+    if (child_ < 0) {
+      throw std::runtime_error("forkpty failed");
+    }
+    if (child_ == 0) {
+      exec_program(options);
+    }
+    input_ = master;
+    output_fd_ = master;
+    return;
+  }
+  int in[2];
+  int out[2];
+  int err[2];
+  if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) {
+    throw std::runtime_error("pipe failed");
+  }
+  child_ = start_program({in[0], out[1], err[1]}, options);
+  close(in[0]);
+  close(out[1]);
+  close(err[1]);
+  input_ = in[1];
+  output_fd_ = out[0];
+  errors_fd_ = err[0];
+}
+
+live_program::~live_program() {
+  if (!ended_ && child_ > 0) {
+    kill(child_, SIGKILL);
+    waitpid(child_, nullptr, 0);
+  }
+  if (input_ != output_fd_) {
+    close_fd(input_);
+  }
+  close_fd(output_fd_);
+  close_fd(errors_fd_);
+}
+
+void live_program::take_output(std::string_view bytes) {
+  if (how_ == wiring::pipes) {
+    output_ += bytes;
+    return;
+  }
+  for (const char c : bytes) {
+    if (pending_return_ && c != '\n') {
+      output_ += '\r';
+    }
+    pending_return_ = c == '\r';
+    if (!pending_return_) {
+      output_ += c;
+    }
+  }
+}
+
+bool live_program::read_some(double seconds) {
+  pollfd watched[2];
+  nfds_t count = 0;
+  if (output_fd_ >= 0) {
+    watched[count++] = {output_fd_, POLLIN, 0};
+  }
+  if (errors_fd_ >= 0) {
+    watched[count++] = {errors_fd_, POLLIN, 0};
+  }
+  if (count == 0) {
+    return false;
+  }
+  const int ready = poll(watched, count, static_cast<int>(seconds > 0 ? seconds * 1000 : 0));
+  if (ready < 0 && errno != EINTR) {
+    throw std::runtime_error("poll failed");
+  }
+  for (nfds_t i = 0; ready > 0 && i < count; ++i) {
+    if (watched[i].revents == 0) {
+      continue;
+    }
+    char buffer[65536];
+    const ssize_t got = read(watched[i].fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) {
+      continue;
+    }
+    // The end of a pipe reads as 0; a terminal whose program has gone reads as EIO.
+    const bool is_output = watched[i].fd == output_fd_;
+    if (got <= 0) {
+      if (is_output && input_ == output_fd_) {
+        input_ = -1;
+      }
+      close_fd(is_output ? output_fd_ : errors_fd_);
+      continue;
+    }
+    const std::string_view bytes(buffer, static_cast<std::size_t>(got));
+    if (is_output) {
+      take_output(bytes);
+    } else {
+      errors_ += bytes;
+    }
+  }
+  return output_fd_ >= 0 || errors_fd_ >= 0;
+}
+
+bool live_program::wait_for(std::string_view text, double seconds) {
+  const auto deadline = after(seconds);
+  bool more = true;
+  for (;;) {
+    const std::size_t found = output_.find(text, searched_from_);
+    if (found != std::string::npos) {
+      searched_from_ = found + text.size();
+      return true;
+    }
+    const double left = seconds_until(deadline);
+    if (!more || left <= 0) {
+      return false;
+    }
+    more = read_some(left);
+  }
+}
+
+void live_program::type(std::string_view keys) {
+  while (!keys.empty() && input_ >= 0) {
+    const ssize_t written = write(input_, keys.data(), keys.size());
+    if (written < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      return;
+    }
+    keys.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+void live_program::close_input() {
+  if (how_ == wiring::pipes) {
+    close_fd(input_);
+  }
+}
+
+void live_program::close_output() {
+  if (how_ == wiring::terminal) {
+    input_ = -1;
+  }
+  close_fd(output_fd_);
+}
+
+std::optional<child_end> live_program::wait_end(double seconds) {
+  const auto deadline = after(seconds);
+  for (;;) {
+    if (const std::optional<child_end> end = wait_program_for(child_, 0)) {
+      ended_ = true;
+      // What the program wrote last may still be on its way.
+      const auto drained = after(2);
+      while (seconds_until(drained) > 0 && read_some(seconds_until(drained))) {
+      }
+      return end;
+    }
+    if (seconds_until(deadline) <= 0) {
+      return std::nullopt;
+    }
+    if (!read_some(0.02)) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
+}

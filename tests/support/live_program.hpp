@@ -1,0 +1,66 @@
+// live_program.hpp — the program running while a test talks to it, through pipes or a terminal.
+#pragma once
+
+#include <sys/types.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "support/child_process.hpp"
+
+// Starts the program and lets the test wait for what it writes before typing the next answer,
+// as a person at the console would. Through pipes, standard output and error are read apart;
+// through a pseudo-terminal (a cooked, echoing terminal as a shell leaves it), all three
+// standard streams are the terminal, and its "\r\n" line ends are read as "\n". The destructor
+// kills a program that is still running.
+class live_program {
+ public:
+  enum class wiring { pipes, terminal };
+
+  explicit live_program(wiring how, const child_options& options = {});
+  ~live_program();
+  live_program(const live_program&) = delete;
+  live_program& operator=(const live_program&) = delete;
+
+  // Reads what the program writes until `text` has appeared after the place where the last
+  // successful wait found its text. False when it has not appeared within `seconds`, or the
+  // output ended first.
+  bool wait_for(std::string_view text, double seconds = 10);
+
+  // Writes `keys` to the program's input. On the terminal, "\r" is the Enter key and "\x03"
+  // is Ctrl-C.
+  void type(std::string_view keys);
+
+  // Pipes: closes the writing end of the program's input, so that its input ends.
+  void close_input();
+
+  // Pipes: closes the reading end of the program's output, so that its next write fails.
+  // Terminal: closes the terminal, as when its window is closed (a hang-up).
+  void close_output();
+
+  // Waits at most `seconds` for the program to end, reading what it writes meanwhile;
+  // nothing when it is still running then.
+  std::optional<child_end> wait_end(double seconds = 10);
+
+  // Everything read from standard output (on the terminal, from the terminal) so far.
+  const std::string& output() const { return output_; }
+  // Everything read from standard error so far; always empty on the terminal.
+  const std::string& errors() const { return errors_; }
+
+ private:
+  // Reads whatever is ready within `seconds`; false when nothing more can come.
+  bool read_some(double seconds);
+  void take_output(std::string_view bytes);
+
+  wiring how_;
+  pid_t child_ = -1;
+  int input_ = -1;
+  int output_fd_ = -1;
+  int errors_fd_ = -1;
+  bool ended_ = false;
+  bool pending_return_ = false;
+  std::string output_;
+  std::string errors_;
+  std::size_t searched_from_ = 0;
+};

@@ -1,0 +1,24 @@
+// passwords.hpp — finding the passwords in what the program wrote.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+// The passwords that `output` shows, in order: each text between ">>>>>> " and the next
+// " <<<<<<".
+inline std::vector<std::string_view> passwords_in(std::string_view output) {
+  constexpr std::string_view open = ">>>>>> ";
+  constexpr std::string_view close = " <<<<<<";
+  std::vector<std::string_view> found;
+  for (std::size_t at = output.find(open); at != std::string_view::npos;
+       at = output.find(open, at)) {
+    const std::size_t start = at + open.size();
+    const std::size_t end = output.find(close, start);
+    if (end == std::string_view::npos) {
+      break;
+    }
+    found.push_back(output.substr(start, end - start));
+    at = end + close.size();
+  }
+  return found;
+}
