@@ -7,46 +7,14 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 
-namespace {
-
-// A temporary file that is removed again when it goes out of scope.
-struct scratch_file {
-  std::string path;
-  scratch_file() {
-    const char* dir = std::getenv("TMPDIR");
-    path = std::string(dir ? dir : "/tmp") + "/snorkelbun-test-XXXXXX";
-    const int fd = mkstemp(path.data());
-    if (fd < 0) {
-      throw std::runtime_error("mkstemp failed");
-    }
-    close(fd);
-  }
-  ~scratch_file() { std::remove(path.c_str()); }
-  scratch_file(const scratch_file&) = delete;
-  scratch_file& operator=(const scratch_file&) = delete;
-
-  std::string read() const {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
-};
-
-}  // namespace
+#include "support/scratch_file.hpp"
 
 program_result run_program(std::string_view input, run_options options) {
-  scratch_file in_file;
-  scratch_file out_file;
-  scratch_file err_file;
-  {
-    std::ofstream in(in_file.path, std::ios::binary);
-    in.write(input.data(), static_cast<std::streamsize>(input.size()));
-  }
+  const scratch_file in_file(input);
+  const scratch_file out_file;
+  const scratch_file err_file;
   int broken[2] = {-1, -1};
   if (options.broken_stdout) {
     if (pipe(broken) != 0) {
