@@ -1,7 +1,10 @@
 // draw_and_shuffle_bench.cpp — drawing and shuffling the elements of the largest game.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 
@@ -34,11 +37,11 @@ BENCHMARK(largest_game_draw_and_shuffle)->Unit(benchmark::kMillisecond);
 void largest_game_draw_and_shuffle_without_kernel(benchmark::State& state) {
   std::uint64_t x = 0x9E3779B97F4A7C15u;
   random_source random([&x](std::span<std::uint8_t> out) {
-    for (std::uint8_t& byte : out) {
+    for (std::size_t at = 0; at < out.size(); at += sizeof x) {
       x ^= x << 13;
       x ^= x >> 7;
       x ^= x << 17;
-      byte = static_cast<std::uint8_t>(x >> 56);
+      std::memcpy(out.data() + at, &x, std::min(sizeof x, out.size() - at));
     }
   });
   draw_and_shuffle(state, random);
