@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "support/chi_square.hpp"
@@ -53,6 +54,34 @@ TEST(random_source, large_bounded_draws_are_uniform) {
       expected[b] = static_cast<double>(samples) * static_cast<double>(end - first) / bound;
     }
     EXPECT_LT(chi_square(observed, expected), chi_square_limit(buckets - 1));
+  }
+}
+
+// fill_below() must give exactly the draws below() gives, from the same bytes: any other
+// result, or a different number of bytes taken, shows up as a mismatch here or in a later draw.
+TEST(random_source, filling_draws_as_below_does) {
+  const auto counting = [] {
+    return random_source([next = std::uint8_t{7}](std::span<std::uint8_t> out) mutable {
+      for (std::uint8_t& byte : out) {
+        byte = next;
+        next = static_cast<std::uint8_t>(next * 5 + 3);
+      }
+    });
+  };
+  const struct {
+    std::uint32_t bound;
+    std::size_t count;
+  } cases[] = {{0, 10}, {1, 10}, {2, 700}, {9, 1000}, {10, 1}, {52, 5000}, {255, 300}, {256, 300}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bound);
+    random_source for_fill = counting();
+    random_source for_below = counting();
+    std::vector<std::uint8_t> filled(c.count);
+    for_fill.fill_below(c.bound, filled);
+    for (std::size_t k = 0; k < c.count; ++k) {
+      ASSERT_EQ(filled[k], for_below.below(c.bound)) << "draw " << k;
+    }
+    EXPECT_EQ(for_fill(), for_below()) << "both took the same number of bytes";
   }
 }
 

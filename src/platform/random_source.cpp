@@ -75,6 +75,29 @@ void random_source::refill() {
   next_ = 0;
 }
 
+// One byte a try: the result is the high byte of byte * bound, kept when its low byte is at
+// least 256 mod bound. The kept flag is added rather than branched on, since for some bounds a
+// fifth of the tries fail at random.
+void random_source::fill_below(std::uint32_t bound, std::span<std::uint8_t> out) {
+  if (bound <= 1) {
+    std::fill(out.begin(), out.end(), std::uint8_t{0});
+    return;
+  }
+  const std::uint32_t threshold = 0x100 % bound;
+  std::size_t done = 0;
+  while (done < out.size()) {
+    const std::span<const std::uint8_t> run = unread();
+    const std::uint8_t* p = run.data();
+    const std::uint8_t* const end = p + run.size();
+    while (p != end && done < out.size()) {
+      const std::uint32_t m = std::uint32_t{*p++} * bound;
+      out[done] = static_cast<std::uint8_t>(m >> 8);
+      done += (m & 0xFF) >= threshold ? 1 : 0;
+    }
+    skip(static_cast<std::size_t>(p - run.data()));
+  }
+}
+
 random_source os_random_source() {
   return random_source(fill_from_os);
 }
