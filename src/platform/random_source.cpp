@@ -66,9 +66,11 @@ random_source::~random_source() {
   wipe(block_);
 }
 
+// A block that keeps its size is overwritten by the next one in place, so only a block about to
+// be given back to the allocator for a larger one needs wiping here.
 void random_source::refill() {
-  wipe(block_);
   if (block_.size() < largest_block_size) {
+    wipe(block_);
     block_.resize(block_.empty() ? first_block_size : block_.size() * 2);
   }
   fill_(block_);
