@@ -1,6 +1,8 @@
 // random_source.cpp — the block buffer of random bytes and the operating system's filler.
 #include "platform/random_source.hpp"
 
+#include "platform/digit_draws.hpp"
+
 #include <algorithm>
 #include <cerrno>
 #include <system_error>
@@ -77,24 +79,46 @@ void random_source::refill() {
   next_ = 0;
 }
 
-// One byte a try: the result is the high byte of byte * bound, kept when its low byte is at
-// least 256 mod bound. The kept flag is added rather than branched on, since for some bounds a
-// fifth of the tries fail at random.
+// Seven bytes a try, each split into as many draws as it carries (split_into_digits): nine
+// letters, sixteen digits or seventeen symbols, so that a draw takes little more than the bits it
+// needs. Draws a try yields beyond `out` are dropped.
 void random_source::fill_below(std::uint32_t bound, std::span<std::uint8_t> out) {
   if (bound <= 1) {
     std::fill(out.begin(), out.end(), std::uint8_t{0});
     return;
   }
-  const std::uint32_t threshold = 0x100 % bound;
+  constexpr unsigned try_bytes = 7;
+  const digit_plan plan = plan_digits(bound, 8 * try_bytes);
+  std::uint8_t digits[8 * try_bytes];
   std::size_t done = 0;
+  const auto keep = [&] {
+    const std::size_t kept = std::min<std::size_t>(plan.count, out.size() - done);
+    std::copy_n(digits, kept, out.begin() + static_cast<std::ptrdiff_t>(done));
+    done += kept;
+  };
   while (done < out.size()) {
     const std::span<const std::uint8_t> run = unread();
+    if (run.size() < try_bytes) {
+      std::uint64_t r = 0;
+      for (unsigned k = 0; k < try_bytes; ++k) {
+        r = r << 8 | (*this)();
+      }
+      if (split_into_digits(r, plan, digits)) {
+        keep();
+      }
+      continue;
+    }
     const std::uint8_t* p = run.data();
-    const std::uint8_t* const end = p + run.size();
-    while (p != end && done < out.size()) {
-      const std::uint32_t m = std::uint32_t{*p++} * bound;
-      out[done] = static_cast<std::uint8_t>(m >> 8);
-      done += (m & 0xFF) >= threshold ? 1 : 0;
+    const std::uint8_t* const last_try = run.data() + run.size() - try_bytes;
+    while (p <= last_try && done < out.size()) {
+      std::uint64_t r = 0;
+      for (unsigned k = 0; k < try_bytes; ++k) {
+        r = r << 8 | p[k];
+      }
+      p += try_bytes;
+      if (split_into_digits(r, plan, digits)) {
+        keep();
+      }
     }
     skip(static_cast<std::size_t>(p - run.data()));
   }

@@ -44,8 +44,8 @@ class random_source {
   // The next `count` bytes (1 to 4) as one number, the first byte the most significant.
   std::uint64_t take(unsigned count);
 
-  // Fills `out` with draws below `bound` (at most 256), exactly as that many calls of
-  // below(bound) would: from the same bytes, with the same results.
+  // Fills `out` with exactly uniform, independent draws below `bound` (at most 256), using
+  // fewer bytes than that many calls of below(bound).
   void fill_below(std::uint32_t bound, std::span<std::uint8_t> out);
 
   // The unread bytes of the block, after a refill when none are left. A loop over many draws
