@@ -2,6 +2,7 @@
 #include "platform/random_source.hpp"
 
 #include "platform/digit_draws.hpp"
+#include "platform/vdso_getrandom.hpp"
 
 #include <algorithm>
 #include <cerrno>
@@ -31,6 +32,11 @@ void wipe(std::span<std::uint8_t> bytes) {
 
 void fill_from_os(std::span<std::uint8_t> out) {
 #if defined(__linux__)
+  // The vDSO's getrandom gives the same bytes' worth without entering the kernel: for a large
+  // game that is most of the time the kernel would take.
+  if (vdso_getrandom(out)) {
+    return;
+  }
   std::size_t done = 0;
   while (done < out.size()) {
     const ssize_t got = getrandom(out.data() + done, out.size() - done, 0);
