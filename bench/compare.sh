@@ -24,11 +24,14 @@ trap 'rm -rf "$work"' EXIT
 # the input ends at the menu after the last game.
 printf 'yes\n\n1000000\n1000000\n1000000\nhello\n' >"$work/largest_game.txt"
 printf 'yes\n\n8\n4\n4\nhello\n' >"$work/small_game.txt"
-{
+# many_games N: the small game N times in one session, an empty menu answer between games.
+many_games() {
   printf 'yes\n\n'
-  for ((i = 1; i < 100000; i++)); do printf '8\n4\n4\nhello\n\n'; done
+  for ((i = 1; i < $1; i++)); do printf '8\n4\n4\nhello\n\n'; done
   printf '8\n4\n4\nhello\n'
-} >"$work/small_games_100000.txt"
+}
+many_games 1000 >"$work/small_games_1000.txt"
+many_games 100000 >"$work/small_games_100000.txt"
 
 # What a command looks like in the table: the work folder left out.
 shown() { local c=${1//"$work"\//}; echo "${c//"$program"/snorkelbun}"; }
@@ -88,11 +91,13 @@ compare "small game vs pwgen" "$small" "pwgen -s -y 16 1 > /dev/null" 10 30 1.5 
 echo "== peak memory" >&2
 peak_largest=$(peak_mib largest_game.txt)
 peak_one=$(peak_mib small_game.txt)
+peak_thousand=$(peak_mib small_games_1000.txt)
 peak_many=$(peak_mib small_games_100000.txt)
 memory_verdict=$(awk -v p="$peak_largest" 'BEGIN { print (p <= 16) ? "met" : "MISSED" }')
-# Flat: 100,000 games in one process hold no more than one game does, give or take 10%.
-flat_ratio=$(awk -v m="$peak_many" -v o="$peak_one" 'BEGIN { printf "%.2f", m / o }')
-flat_verdict=$(awk -v r="$flat_ratio" 'BEGIN { print (r <= 1.1) ? "met" : "MISSED" }')
+# Flat: 100,000 games in one process hold no more than 1,000 games do, give or take 5%. (The
+# first games still grow the block of random bytes to its full size.)
+flat_ratio=$(awk -v m="$peak_many" -v o="$peak_thousand" 'BEGIN { printf "%.2f", m / o }')
+flat_verdict=$(awk -v r="$flat_ratio" 'BEGIN { print (r <= 1.05) ? "met" : "MISSED" }')
 verdicts+=("$memory_verdict" "$flat_verdict")
 
 echo
@@ -106,8 +111,13 @@ echo "| peak memory (maximum resident set) | command | MiB | target | |"
 echo "|---|---|---|---|---|"
 echo "| largest game | \`$(shown "$largest")\` | $peak_largest | ≤ 16 | $memory_verdict |"
 echo "| one small game | \`$(shown "$small")\` | $peak_one | | |"
-echo "| 100,000 small games | \`$(shown "$many")\` | $peak_many | flat: $flat_ratio x one game | $flat_verdict |"
+echo "| 1,000 small games | \`$(shown "$program < $work/small_games_1000.txt > /dev/null")\` | $peak_thousand | | |"
+echo "| 100,000 small games | \`$(shown "$many")\` | $peak_many | flat: $flat_ratio x 1,000 games | $flat_verdict |"
 echo
 echo "largest_game.txt: yes, start, 1000000, 1000000, 1000000, hello, end of input at the menu;"
-echo "small_game.txt: yes, start, 8, 4, 4, hello, end of input; small_games_100000.txt: the same"
-echo "game 100,000 times with an empty menu answer between games."
+echo "small_game.txt: yes, start, 8, 4, 4, hello, end of input; small_games_N.txt: the same game"
+echo "N times with an empty menu answer between games."
+echo
+missed=0
+for verdict in "${verdicts[@]}"; do [ "$verdict" = met ] || missed=$((missed + 1)); done
+if ((missed)); then echo "Targets missed in this run: $missed of ${#verdicts[@]}."; else echo "Every target met in this run."; fi
