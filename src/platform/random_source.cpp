@@ -95,12 +95,18 @@ void random_source::fill_below(std::uint32_t bound, std::span<std::uint8_t> out)
   }
   constexpr unsigned try_bytes = 7;
   const digit_plan plan = plan_digits(bound, 8 * try_bytes);
-  std::uint8_t digits[8 * try_bytes];
+  std::uint8_t spare[8 * try_bytes];
   std::size_t done = 0;
-  const auto keep = [&] {
-    const std::size_t kept = std::min<std::size_t>(plan.count, out.size() - done);
-    std::copy_n(digits, kept, out.begin() + static_cast<std::ptrdiff_t>(done));
-    done += kept;
+  // Splits r straight into `out` while a whole try fits, else into `spare`, of which only what
+  // fits is kept; a rejected try is overwritten by the next.
+  const auto split = [&](std::uint64_t r) {
+    const std::size_t room = out.size() - done;
+    if (room >= plan.count) {
+      done += split_into_digits(r, plan, out.data() + done) ? plan.count : 0;
+    } else if (split_into_digits(r, plan, spare)) {
+      std::copy_n(spare, room, out.begin() + static_cast<std::ptrdiff_t>(done));
+      done += room;
+    }
   };
   while (done < out.size()) {
     const std::span<const std::uint8_t> run = unread();
@@ -109,9 +115,7 @@ void random_source::fill_below(std::uint32_t bound, std::span<std::uint8_t> out)
       for (unsigned k = 0; k < try_bytes; ++k) {
         r = r << 8 | (*this)();
       }
-      if (split_into_digits(r, plan, digits)) {
-        keep();
-      }
+      split(r);
       continue;
     }
     const std::uint8_t* p = run.data();
@@ -122,9 +126,7 @@ void random_source::fill_below(std::uint32_t bound, std::span<std::uint8_t> out)
         r = r << 8 | p[k];
       }
       p += try_bytes;
-      if (split_into_digits(r, plan, digits)) {
-        keep();
-      }
+      split(r);
     }
     skip(static_cast<std::size_t>(p - run.data()));
   }
