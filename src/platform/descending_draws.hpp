@@ -46,13 +46,6 @@ class descending_draws {
     }
   }
 
-  // One draw.
-  std::uint32_t next() {
-    std::uint32_t drawn = 0;
-    next(std::span<std::uint32_t>(&drawn, 1));
-    return drawn;
-  }
-
  private:
   // The byte count, quotient and threshold of the current bound, found afresh.
   void start_width() {
