@@ -1,13 +1,13 @@
 // random_source.cpp — the block buffer of random bytes and the operating system's filler.
 #include "platform/random_source.hpp"
 
-#include "platform/digit_draws.hpp"
-#include "platform/vdso_getrandom.hpp"
-
 #include <algorithm>
 #include <cerrno>
 #include <system_error>
 #include <utility>
+
+#include "platform/digit_draws.hpp"
+#include "platform/vdso_getrandom.hpp"
 
 #if defined(__linux__)
 #include <sys/random.h>
@@ -32,8 +32,8 @@ void wipe(std::span<std::uint8_t> bytes) {
 
 void fill_from_os(std::span<std::uint8_t> out) {
 #if defined(__linux__)
-  // The vDSO's getrandom gives the same bytes' worth without entering the kernel: for a large
-  // game that is most of the time the kernel would take.
+  // The vDSO's getrandom runs the kernel's generator in the process, which spares a large game
+  // most of the time its system calls would take.
   if (vdso_getrandom(out)) {
     return;
   }
