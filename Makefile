@@ -4,7 +4,7 @@ CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || sysctl -n hw.ncpu 2>/dev/null || echo 2)
 
-.PHONY: all build run test lint install package unicode-tables clean
+.PHONY: all build run test lint install package bench bench-build unicode-tables clean
 
 all: build
 
@@ -35,6 +35,16 @@ install: build
 # Builds the Debian package $(BUILD)/snorkelbun_VERSION_ARCH.deb.
 package: build
 	cd $(BUILD) && cpack -G DEB
+
+# The micro-benchmarks and the whole-process comparison; never part of `make test`.
+bench-build:
+	bench/install_tools.sh library
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DSNORKELBUN_BUILD_BENCHMARKS=ON $(CMAKE_FLAGS)
+	cmake --build $(BUILD) --target snorkelbun micro_benchmarks -j $(JOBS)
+
+bench: bench-build
+	./$(BUILD)/bench/micro_benchmarks
+	bench/compare.sh ./$(BUILD)/snorkelbun
 
 unicode-tables:
 	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
+#include <span>
 #include <vector>
 
 #include "support/chi_square.hpp"
@@ -53,6 +56,39 @@ TEST(random_source, large_bounded_draws_are_uniform) {
       expected[b] = static_cast<double>(samples) * static_cast<double>(end - first) / bound;
     }
     EXPECT_LT(chi_square(observed, expected), chi_square_limit(buckets - 1));
+  }
+}
+
+// Draws filled in pieces of many sizes, so that tries split across pieces and blocks: each value
+// and each pair of neighbours must come up equally often. A draw kept twice, or a digit that
+// leans on the one before it, shows in the pairs.
+TEST(random_source, filled_draws_are_uniform_and_independent) {
+  random_source random = os_random_source();
+  const std::uint32_t bounds[] = {2, 9, 10, 52, 256};
+  const std::size_t pieces[] = {1, 2, 5, 16, 17, 1000, 4099};
+  for (const std::uint32_t bound : bounds) {
+    SCOPED_TRACE(bound);
+    const std::size_t pairs = std::max<std::size_t>(200000, bound * bound * 20);
+    std::vector<std::uint8_t> drawn;
+    for (std::size_t piece = 0; drawn.size() < 2 * pairs + 1; ++piece) {
+      std::vector<std::uint8_t> more(pieces[piece % std::size(pieces)]);
+      random.fill_below(bound, more);
+      drawn.insert(drawn.end(), more.begin(), more.end());
+    }
+    std::vector<std::uint64_t> values(bound);
+    std::vector<std::uint64_t> neighbours(bound * bound);
+    for (std::size_t k = 0; k < 2 * pairs; ++k) {
+      ASSERT_LT(drawn[k], bound);
+      ++values[drawn[k]];
+      if (k % 2 == 0) {
+        ++neighbours[drawn[k] * bound + drawn[k + 1]];
+      }
+    }
+    EXPECT_LT(chi_square(values, std::vector<double>(bound, 2.0 * pairs / bound)),
+              chi_square_limit(bound - 1));
+    EXPECT_LT(chi_square(neighbours, std::vector<double>(bound * bound, static_cast<double>(pairs) /
+                                                                            bound / bound)),
+              chi_square_limit(bound * bound - 1));
   }
 }
 

@@ -2,17 +2,24 @@
 #include "generator/compose.hpp"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <span>
 #include <string_view>
 #include <utility>
 
 #include "generator/pools.hpp"
+#include "platform/descending_draws.hpp"
 
 namespace {
 
-void draw(std::string& elements, std::string_view pool, std::int64_t count, random_source& random) {
-  const auto size = static_cast<std::uint32_t>(pool.size());
-  for (std::int64_t i = 0; i < count; ++i) {
-    elements.push_back(pool[random.below(size)]);
+// Draws a member of `pool` into every byte of `out`: first the indices, each into the byte it
+// selects for, then the members they stand for.
+void draw(std::span<char> out, std::string_view pool, random_source& random) {
+  const std::span<std::uint8_t> indices(reinterpret_cast<std::uint8_t*>(out.data()), out.size());
+  random.fill_below(static_cast<std::uint32_t>(pool.size()), indices);
+  for (std::size_t k = 0; k < out.size(); ++k) {
+    out[k] = pool[indices[k]];
   }
 }
 
@@ -24,23 +31,41 @@ element_list compose(std::optional<std::string> word, std::int64_t nr_letters,
   const auto wanted = [](std::int64_t count) {
     return static_cast<std::size_t>(std::max<std::int64_t>(count, 0));
   };
-  characters.elements.reserve((characters.word ? 1 : 0) + wanted(nr_letters) + wanted(nr_numbers) +
-                              wanted(nr_symbols));
+  const std::size_t at_letters = characters.word ? 1 : 0;
+  const std::size_t at_numbers = at_letters + wanted(nr_letters);
+  const std::size_t at_symbols = at_numbers + wanted(nr_numbers);
+  characters.elements.resize(at_symbols + wanted(nr_symbols));
+  const std::span<char> e(characters.elements);
   if (characters.word) {
-    characters.elements.push_back(word_marker);
+    e[0] = word_marker;
   }
-  draw(characters.elements, letters, nr_letters, random);
-  draw(characters.elements, numbers, nr_numbers, random);
-  draw(characters.elements, symbols, nr_symbols, random);
+  draw(e.subspan(at_letters, at_numbers - at_letters), letters, random);
+  draw(e.subspan(at_numbers, at_symbols - at_numbers), numbers, random);
+  draw(e.subspan(at_symbols), symbols, random);
   return characters;
 }
 
 // Fisher-Yates: each position from the last down to the second takes a uniformly chosen element
-// from those not yet placed, which makes every order equally likely.
+// from those not yet placed, which makes every order equally likely. The positions do not depend
+// on the swaps, so they are drawn a batch at a time and then swapped: the swaps of a batch can
+// then wait on memory all at once instead of one after another. Draws and swaps keep the order
+// they would have one by one.
 void shuffle(element_list& characters, random_source& random) {
   std::string& e = characters.elements;
-  for (std::size_t i = e.size(); i > 1; --i) {
-    const std::size_t j = random.below(static_cast<std::uint32_t>(i));
-    std::swap(e[i - 1], e[j]);
+  const std::size_t n = e.size();
+  if (n < 2) {
+    return;
+  }
+  descending_draws positions(random, static_cast<std::uint32_t>(n));
+  constexpr std::size_t batch = 256;
+  std::uint32_t drawn[batch];
+  char* const p = e.data();
+  for (std::size_t last = n - 1; last > 0;) {
+    const std::size_t count = std::min(batch, last);
+    positions.next(std::span<std::uint32_t>(drawn, count));
+    for (std::size_t k = 0; k < count; ++k) {
+      std::swap(p[last - k], p[drawn[k]]);
+    }
+    last -= count;
   }
 }

@@ -97,14 +97,14 @@ bool game(terminal& tty, random_source& random) {
     your_word.reset();
   }
 
-  std::string password;
-  {
-    element_list characters =
-        compose(std::move(your_word), *nr_letters, *nr_numbers, *nr_symbols, random);
-    shuffle(characters, random);
-    password = render_password(characters);
-  }
-  print_text(tty, {announcement_prefix, password, announcement_suffix});
+  // The password is written in its pieces, straight from the element list: a large one is then
+  // never copied into a second buffer.
+  element_list characters =
+      compose(std::move(your_word), *nr_letters, *nr_numbers, *nr_symbols, random);
+  shuffle(characters, random);
+  const password_pieces password = render_password_pieces(characters);
+  print_text(tty, {announcement_prefix, password.before, password.word, password.after,
+                   announcement_suffix});
   print_text(tty, farewell_notice);
   return true;
 }

@@ -98,16 +98,19 @@ std::string render_word(std::string_view word) {
   return out;
 }
 
-std::string render_password(const element_list& characters) {
-  const std::string& elements = characters.elements;
-  const std::size_t word_at = characters.word ? elements.find(word_marker) : std::string::npos;
-  if (word_at == std::string::npos) {
-    return elements;
+password_pieces render_password_pieces(const element_list& characters) {
+  const std::string_view elements = characters.elements;
+  const std::size_t word_at = characters.word ? elements.find(word_marker) : std::string_view::npos;
+  if (word_at == std::string_view::npos) {
+    return {elements, {}, {}};
   }
+  return {elements.substr(0, word_at), render_word(*characters.word), elements.substr(word_at + 1)};
+}
+
+std::string render_password(const element_list& characters) {
+  const password_pieces pieces = render_password_pieces(characters);
   std::string out;
-  out.reserve(elements.size() + characters.word->size() + 2);
-  out.append(elements, 0, word_at);
-  append_word(out, *characters.word);
-  out.append(elements, word_at + 1);
+  out.reserve(pieces.before.size() + pieces.word.size() + pieces.after.size());
+  out.append(pieces.before).append(pieces.word).append(pieces.after);
   return out;
 }

@@ -18,5 +18,15 @@
 // character.
 std::string render_password(const element_list& characters);
 
+// The same text in three pieces, to be written one after another without joining them first:
+// the pool characters before the word, what the word contributes, and the pool characters after
+// it (all of them in `before` when there is no word). The views point into `characters`.
+struct password_pieces {
+  std::string_view before;
+  std::string word;
+  std::string_view after;
+};
+password_pieces render_password_pieces(const element_list& characters);
+
 // What one word contributes to the password text, by the rules above.
 std::string render_word(std::string_view word);

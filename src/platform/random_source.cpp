@@ -6,6 +6,9 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/digit_draws.hpp"
+#include "platform/vdso_getrandom.hpp"
+
 #if defined(__linux__)
 #include <sys/random.h>
 #elif defined(__APPLE__)
@@ -29,6 +32,11 @@ void wipe(std::span<std::uint8_t> bytes) {
 
 void fill_from_os(std::span<std::uint8_t> out) {
 #if defined(__linux__)
+  // The vDSO's getrandom runs the kernel's generator in the process, which spares a large game
+  // most of the time its system calls would take.
+  if (vdso_getrandom(out)) {
+    return;
+  }
   std::size_t done = 0;
   while (done < out.size()) {
     const ssize_t got = getrandom(out.data() + done, out.size() - done, 0);
@@ -66,13 +74,62 @@ random_source::~random_source() {
   wipe(block_);
 }
 
+// A block that keeps its size is overwritten by the next one in place, so only a block about to
+// be given back to the allocator for a larger one needs wiping here.
 void random_source::refill() {
-  wipe(block_);
   if (block_.size() < largest_block_size) {
+    wipe(block_);
     block_.resize(block_.empty() ? first_block_size : block_.size() * 2);
   }
   fill_(block_);
   next_ = 0;
+}
+
+// Seven bytes a try, each split into as many draws as it carries (split_into_digits): nine
+// letters, sixteen digits or seventeen symbols, so that a draw takes little more than the bits it
+// needs. Draws a try yields beyond `out` are dropped.
+void random_source::fill_below(std::uint32_t bound, std::span<std::uint8_t> out) {
+  if (bound <= 1) {
+    std::fill(out.begin(), out.end(), std::uint8_t{0});
+    return;
+  }
+  constexpr unsigned try_bytes = 7;
+  const digit_plan plan = plan_digits(bound, 8 * try_bytes);
+  std::uint8_t spare[8 * try_bytes];
+  std::size_t done = 0;
+  // Splits r straight into `out` while a whole try fits, else into `spare`, of which only what
+  // fits is kept; a rejected try is overwritten by the next.
+  const auto split = [&](std::uint64_t r) {
+    const std::size_t room = out.size() - done;
+    if (room >= plan.count) {
+      done += split_into_digits(r, plan, out.data() + done) ? plan.count : 0;
+    } else if (split_into_digits(r, plan, spare)) {
+      std::copy_n(spare, room, out.begin() + static_cast<std::ptrdiff_t>(done));
+      done += room;
+    }
+  };
+  while (done < out.size()) {
+    const std::span<const std::uint8_t> run = unread();
+    if (run.size() < try_bytes) {
+      std::uint64_t r = 0;
+      for (unsigned k = 0; k < try_bytes; ++k) {
+        r = r << 8 | (*this)();
+      }
+      split(r);
+      continue;
+    }
+    const std::uint8_t* p = run.data();
+    const std::uint8_t* const last_try = run.data() + run.size() - try_bytes;
+    while (p <= last_try && done < out.size()) {
+      std::uint64_t r = 0;
+      for (unsigned k = 0; k < try_bytes; ++k) {
+        r = r << 8 | p[k];
+      }
+      p += try_bytes;
+      split(r);
+    }
+    skip(static_cast<std::size_t>(p - run.data()));
+  }
 }
 
 random_source os_random_source() {

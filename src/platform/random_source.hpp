@@ -36,6 +36,34 @@ class random_source {
   // A uniform whole number from 0 to bound - 1, exactly; 0 when bound is 0 or 1.
   std::uint32_t below(std::uint32_t bound);
 
+  // The fewest whole bytes (1 to 4) whose range covers `bound`: what one try of below() takes.
+  static constexpr unsigned bytes_for(std::uint32_t bound) {
+    return bound <= 0x100 ? 1 : bound <= 0x10000 ? 2 : bound <= 0x1000000 ? 3 : 4;
+  }
+
+  // The next `count` bytes (1 to 4) as one number, the first byte the most significant.
+  std::uint64_t take(unsigned count);
+
+  // Fills `out` with exactly uniform, independent draws below `bound` (at most 256), using
+  // fewer bytes than that many calls of below(bound).
+  void fill_below(std::uint32_t bound, std::span<std::uint8_t> out);
+
+  // The unread bytes of the block, after a refill when none are left. A loop over many draws
+  // reads them through a local pointer, then moves past those it used with skip().
+  std::span<const std::uint8_t> unread() {
+    if (next_ == block_.size()) {
+      refill();
+    }
+    return {block_.data() + next_, block_.size() - next_};
+  }
+  void skip(std::size_t used) { next_ += used; }
+
+  // The number whose bytes are p[0] to p[3], p[0] the most significant.
+  static std::uint32_t four_bytes(const std::uint8_t* p) {
+    return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 |
+           std::uint32_t{p[3]};
+  }
+
  private:
   void refill();
 
@@ -54,23 +82,31 @@ inline std::uint32_t random_source::below(std::uint32_t bound) {
   if (bound <= 1) {
     return 0;
   }
-  const unsigned bits = bound <= 0x100 ? 8 : bound <= 0x10000 ? 16 : bound <= 0x1000000 ? 24 : 32;
+  const unsigned bytes = bytes_for(bound);
+  const unsigned bits = 8 * bytes;
   const std::uint64_t low_mask = (std::uint64_t{1} << bits) - 1;
-  const auto product = [this, bits, bound] {
-    std::uint64_t r = 0;
-    for (unsigned taken = 0; taken < bits; taken += 8) {
-      r = (r << 8) | (*this)();
-    }
-    return r * bound;
-  };
-  std::uint64_t m = product();
+  std::uint64_t m = take(bytes) * bound;
   if ((m & low_mask) < bound) {
     const std::uint64_t threshold = (low_mask + 1) % bound;
     while ((m & low_mask) < threshold) {
-      m = product();
+      m = take(bytes) * bound;
     }
   }
   return static_cast<std::uint32_t>(m >> bits);
+}
+
+// While the block holds four more bytes they are read at once.
+inline std::uint64_t random_source::take(unsigned count) {
+  if (block_.size() - next_ >= 4) {
+    const std::uint8_t* b = block_.data() + next_;
+    next_ += count;
+    return four_bytes(b) >> (32 - 8 * count);
+  }
+  std::uint64_t r = 0;
+  for (unsigned taken = 0; taken < count; ++taken) {
+    r = (r << 8) | (*this)();
+  }
+  return r;
 }
 
 // A random source over the operating system's CSPRNG (getrandom on Linux, arc4random_buf on

@@ -1,0 +1,51 @@
+// draw_and_shuffle_bench.cpp — drawing and shuffling the elements of the largest game.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <span>
+#include <string>
+
+#include "generator/compose.hpp"
+#include "generator/game.hpp"
+#include "per_character.hpp"
+#include "platform/random_source.hpp"
+
+namespace {
+
+void draw_and_shuffle(benchmark::State& state, random_source& random) {
+  for (auto _ : state) {
+    element_list characters =
+        compose(std::string("hello"), max_count, max_count, max_count, random);
+    shuffle(characters, random);
+    benchmark::DoNotOptimize(characters.elements.data());
+  }
+  report_per_character(state, 3 * max_count + 1);
+}
+
+// With the operating system's random bytes, as the program draws.
+void largest_game_draw_and_shuffle(benchmark::State& state) {
+  random_source random = os_random_source();
+  draw_and_shuffle(state, random);
+}
+BENCHMARK(largest_game_draw_and_shuffle)->Unit(benchmark::kMillisecond);
+
+// With bytes from a fast xorshift generator: the program's own share of the time, without the
+// kernel's.
+void largest_game_draw_and_shuffle_without_kernel(benchmark::State& state) {
+  std::uint64_t x = 0x9E3779B97F4A7C15u;
+  random_source random([&x](std::span<std::uint8_t> out) {
+    for (std::size_t at = 0; at < out.size(); at += sizeof x) {
+      x ^= x << 13;
+      x ^= x >> 7;
+      x ^= x << 17;
+      std::memcpy(out.data() + at, &x, std::min(sizeof x, out.size() - at));
+    }
+  });
+  draw_and_shuffle(state, random);
+}
+BENCHMARK(largest_game_draw_and_shuffle_without_kernel)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,115 @@
+// descending_draws.hpp — uniform draws below a bound that falls by one after each draw.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "platform/random_source.hpp"
+
+// Draws below bound, bound - 1, bound - 2, ... in turn, as a Fisher-Yates shuffle asks for
+// them: each draw takes the same bytes and gives the same result as random_source::below with
+// that bound, but the rejection threshold 2^L mod bound of each bound follows from the one
+// before with an addition instead of a division. With 2^L = q * b + t, the next bound b - 1 has
+// 2^L = q * (b - 1) + (q + t), so its threshold is q + t reduced below b - 1, which takes one
+// subtraction at most once q < b - 1: for every bound above 256.
+class descending_draws {
+ public:
+  descending_draws(random_source& random, std::uint32_t first_bound)
+      : random_(random), bound_(first_bound) {
+    start_width();
+  }
+
+  // Fills `out` with one draw after another.
+  void next(std::span<std::uint32_t> out) {
+    std::size_t done = 0;
+    while (done < out.size()) {
+      if (bound_ <= 1) {
+        out[done++] = 0;
+        bound_ = bound_ == 0 ? 0 : bound_ - 1;
+        continue;
+      }
+      done += next_of_this_width(out.subspan(done));
+      if (done < out.size() && bound_ > 1 && random_source::bytes_for(bound_) == bytes_) {
+        // Fewer than four bytes were left in the block: one draw across its end.
+        const std::uint64_t low_mask = (std::uint64_t{1} << (8 * bytes_)) - 1;
+        std::uint64_t m = random_.take(bytes_) * bound_;
+        while ((m & low_mask) < threshold_) {
+          m = random_.take(bytes_) * bound_;
+        }
+        out[done++] = static_cast<std::uint32_t>(m >> (8 * bytes_));
+        step_down();
+      }
+      if (bound_ > 1 && random_source::bytes_for(bound_) != bytes_) {
+        start_width();
+      }
+    }
+  }
+
+ private:
+  // The byte count, quotient and threshold of the current bound, found afresh.
+  void start_width() {
+    if (bound_ <= 1) {
+      return;
+    }
+    bytes_ = random_source::bytes_for(bound_);
+    const std::uint64_t range = std::uint64_t{1} << (8 * bytes_);
+    quotient_ = range / bound_;
+    threshold_ = range % bound_;
+  }
+
+  void step_down() {
+    --bound_;
+    threshold_ += quotient_;
+    while (threshold_ >= bound_ && bound_ > 0) {
+      threshold_ -= bound_;
+      ++quotient_;
+    }
+  }
+
+  // Draws into `out` from the unread bytes while four of them are left and the bound keeps its
+  // byte count; the state lives in locals meanwhile, so that the stores to `out` need not be
+  // taken to change it. Returns how many draws it made.
+  std::size_t next_of_this_width(std::span<std::uint32_t> out) {
+    const std::span<const std::uint8_t> run = random_.unread();
+    if (run.size() < 4) {
+      return 0;
+    }
+    const std::uint8_t* p = run.data();
+    const std::uint8_t* const last_four = run.data() + run.size() - 4;
+    const unsigned bytes = bytes_;
+    const unsigned bits = 8 * bytes;
+    const std::uint64_t low_mask = (std::uint64_t{1} << bits) - 1;
+    // The smallest bound of this byte count is one above the range of one byte fewer.
+    const std::uint32_t width_floor = bytes == 1 ? 1 : std::uint32_t{1} << (bits - 8);
+    std::uint32_t bound = bound_;
+    std::uint64_t quotient = quotient_;
+    std::uint64_t threshold = threshold_;
+    std::size_t done = 0;
+    while (done < out.size() && p <= last_four && bound > width_floor) {
+      const std::uint64_t m = std::uint64_t{random_source::four_bytes(p) >> (32 - bits)} * bound;
+      p += bytes;
+      if ((m & low_mask) < threshold) {
+        continue;
+      }
+      out[done++] = static_cast<std::uint32_t>(m >> bits);
+      --bound;
+      threshold += quotient;
+      while (threshold >= bound && bound > 0) {
+        threshold -= bound;
+        ++quotient;
+      }
+    }
+    random_.skip(static_cast<std::size_t>(p - run.data()));
+    bound_ = bound;
+    quotient_ = quotient;
+    threshold_ = threshold;
+    return done;
+  }
+
+  random_source& random_;
+  std::uint32_t bound_;
+  unsigned bytes_ = 1;
+  std::uint64_t quotient_ = 0;
+  std::uint64_t threshold_ = 0;
+};
