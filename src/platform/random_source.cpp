@@ -7,7 +7,6 @@
 #include <utility>
 
 #include "platform/digit_draws.hpp"
-#include "platform/vdso_getrandom.hpp"
 
 #if defined(__linux__)
 #include <sys/random.h>
@@ -32,11 +31,6 @@ void wipe(std::span<std::uint8_t> bytes) {
 
 void fill_from_os(std::span<std::uint8_t> out) {
 #if defined(__linux__)
-  // The vDSO's getrandom runs the kernel's generator in the process, which spares a large game
-  // most of the time its system calls would take.
-  if (vdso_getrandom(out)) {
-    return;
-  }
   std::size_t done = 0;
   while (done < out.size()) {
     const ssize_t got = getrandom(out.data() + done, out.size() - done, 0);
