@@ -26,7 +26,7 @@ class descending_draws {
     while (done < out.size()) {
       if (bound_ <= 1) {
         out[done++] = 0;
-        bound_ = bound_ == 0 ? 0 : bound_ - 1;
+        bound_ = 0;
         continue;
       }
       done += next_of_this_width(out.subspan(done));
