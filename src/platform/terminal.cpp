@@ -1,16 +1,15 @@
 // terminal.cpp — printed texts, prompted reads and hints over the console's streams.
 #include "platform/terminal.hpp"
 
-void print_text(terminal& tty, std::string_view text) {
-  tty.out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  tty.out.put('\n');
-}
-
 void print_text(terminal& tty, std::initializer_list<std::string_view> pieces) {
   for (const std::string_view piece : pieces) {
     tty.out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
   }
   tty.out.put('\n');
+}
+
+void print_text(terminal& tty, std::string_view text) {
+  print_text(tty, {text});
 }
 
 std::optional<std::string> prompted_read(terminal& tty, std::string_view prompt) {
