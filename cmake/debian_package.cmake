@@ -19,11 +19,14 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# The dependencies are computed from the binary where dpkg-shlibdeps (dpkg-dev) and file can
-# do it; elsewhere they are stated: the program links only the C and C++ standard libraries.
+# A statically linked program needs no shared library at run time. Otherwise the dependencies
+# are computed from the binary where dpkg-shlibdeps (dpkg-dev) and file can do it, and stated
+# elsewhere: the program links only the C and C++ standard libraries.
 find_program(SNORKELBUN_DPKG_SHLIBDEPS dpkg-shlibdeps)
 find_program(SNORKELBUN_FILE file)
-if(SNORKELBUN_DPKG_SHLIBDEPS AND SNORKELBUN_FILE)
+if(SNORKELBUN_STATIC_PROGRAM)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
+elseif(SNORKELBUN_DPKG_SHLIBDEPS AND SNORKELBUN_FILE)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6")

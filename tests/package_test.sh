@@ -41,8 +41,9 @@ check "package holds the program and its manual page, nothing else" \
   diff -u <(printf '%s\n' ./usr/bin/snorkelbun ./usr/share/man/man1/snorkelbun.1) "$work/files"
 depends=$(dpkg-deb -f "$deb" Depends)
 names=$(printf '%s\n' "$depends" | tr ',' '\n' | sed 's/(.*)//; s/[[:space:]]//g' | sort | tr '\n' ' ')
-runtime_only() { [[ $names =~ ^libc6\ (libgcc-s1\ )?libstdc\+\+6\ $ ]]; }
-check "depends on the C and C++ runtime libraries only (Depends: $depends)" runtime_only
+# A statically linked program depends on nothing; a dynamically linked one on the runtimes.
+runtime_only() { [[ -z ${names// /} || $names =~ ^libc6\ (libgcc-s1\ )?libstdc\+\+6\ $ ]]; }
+check "depends on nothing beyond the C and C++ runtime libraries (Depends: $depends)" runtime_only
 
 # --- Install.
 if [ "$mode" = --system ]; then
