@@ -1,81 +1,33 @@
-// random_source.cpp — the block buffer of random bytes and the operating system's filler.
+// random_source.cpp — the block of random bytes, refilled in place and wiped after each game.
 #include "platform/random_source.hpp"
 
 #include <algorithm>
-#include <cerrno>
-#include <system_error>
 #include <utility>
 
 #include "platform/digit_draws.hpp"
+#include "platform/os_random.hpp"
+#include "platform/wipe.hpp"
 
-#if defined(__linux__)
-#include <sys/random.h>
-#elif defined(__APPLE__)
-#include <cstdlib>
-#else
-#include <unistd.h>
-#endif
-
-namespace {
-
-constexpr std::size_t first_block_size = 256;
-constexpr std::size_t largest_block_size = std::size_t{64} * 1024;
-
-// Overwrites the bytes through a volatile pointer so that the compiler keeps the stores.
-void wipe(std::span<std::uint8_t> bytes) {
-  volatile std::uint8_t* p = bytes.data();
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    p[i] = 0;
-  }
-}
-
-void fill_from_os(std::span<std::uint8_t> out) {
-#if defined(__linux__)
-  std::size_t done = 0;
-  while (done < out.size()) {
-    const ssize_t got = getrandom(out.data() + done, out.size() - done, 0);
-    if (got < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      throw std::system_error(errno, std::generic_category(), "getrandom");
-    }
-    done += static_cast<std::size_t>(got);
-  }
-#elif defined(__APPLE__)
-  arc4random_buf(out.data(), out.size());
-#else
-  // getentropy hands out at most 256 bytes per call.
-  for (std::size_t done = 0; done < out.size();) {
-    const std::size_t chunk = std::min<std::size_t>(256, out.size() - done);
-    if (getentropy(out.data() + done, chunk) != 0) {
-      throw std::system_error(errno, std::generic_category(), "getentropy");
-    }
-    done += chunk;
-  }
-#endif
-}
-
-}  // namespace
-
-// The first block is taken at once, so a source that cannot deliver fails before the dialogue
-// begins.
-random_source::random_source(filler fill) : fill_(std::move(fill)) {
+random_source::random_source(filler fill)
+    : fill_(std::move(fill)), block_(new std::uint8_t[largest_block_size]) {
   refill();
+  discard();
 }
 
 random_source::~random_source() {
-  wipe(block_);
+  discard();
 }
 
-// A block that keeps its size is overwritten by the next one in place, so only a block about to
-// be given back to the allocator for a larger one needs wiping here.
+void random_source::discard() {
+  wipe(std::span(block_.get(), size_));
+  size_ = 0;
+  next_ = 0;
+}
+
+// Each block is at least as large as the one before, so it overwrites every byte that one held.
 void random_source::refill() {
-  if (block_.size() < largest_block_size) {
-    wipe(block_);
-    block_.resize(block_.empty() ? first_block_size : block_.size() * 2);
-  }
-  fill_(block_);
+  size_ = size_ == 0 ? first_block_size : std::min(2 * size_, largest_block_size);
+  fill_(std::span(block_.get(), size_));
   next_ = 0;
 }
 
@@ -90,6 +42,7 @@ void random_source::fill_below(std::uint32_t bound, std::span<std::uint8_t> out)
   constexpr unsigned try_bytes = 7;
   const digit_plan plan = plan_digits(bound, 8 * try_bytes);
   std::uint8_t spare[8 * try_bytes];
+  const wiped_on_exit spare_wiped(spare);
   std::size_t done = 0;
   // Splits r straight into `out` while a whole try fits, else into `spare`, of which only what
   // fits is kept; a rejected try is overwritten by the next.

@@ -4,19 +4,21 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
-#include <vector>
 
 // A uniform random bit generator of single bytes. The bytes come in blocks from a filler: the
 // operating system's CSPRNG in the program (os_random_source), a scripted or seeded one in
 // tests. Blocks start small, so a short game asks the kernel for little, and grow to a cap, so
-// a large one makes few system calls. Used blocks are wiped before they are dropped.
+// a large one makes few system calls. Each block overwrites the one before in the same memory,
+// and discard() wipes what is left, so that no random byte outlives the game it was taken for.
 class random_source {
  public:
   using result_type = std::uint8_t;
   // Fills the whole span with random bytes, or throws.
   using filler = std::function<void(std::span<std::uint8_t>)>;
 
+  // Takes one block at once and wipes it, so that a filler that cannot deliver fails here.
   explicit random_source(filler fill);
   ~random_source();
   random_source(const random_source&) = delete;
@@ -27,11 +29,15 @@ class random_source {
 
   // The next random byte.
   result_type operator()() {
-    if (next_ == block_.size()) {
+    if (next_ == size_) {
       refill();
     }
     return block_[next_++];
   }
+
+  // Wipes the block, used and unused bytes alike; the next draw takes a fresh block of the
+  // smallest size.
+  void discard();
 
   // A uniform whole number from 0 to bound - 1, exactly; 0 when bound is 0 or 1.
   std::uint32_t below(std::uint32_t bound);
@@ -51,10 +57,10 @@ class random_source {
   // The unread bytes of the block, after a refill when none are left. A loop over many draws
   // reads them through a local pointer, then moves past those it used with skip().
   std::span<const std::uint8_t> unread() {
-    if (next_ == block_.size()) {
+    if (next_ == size_) {
       refill();
     }
-    return {block_.data() + next_, block_.size() - next_};
+    return {block_.get() + next_, size_ - next_};
   }
   void skip(std::size_t used) { next_ += used; }
 
@@ -67,8 +73,14 @@ class random_source {
  private:
   void refill();
 
+  static constexpr std::size_t first_block_size = 256;
+  static constexpr std::size_t largest_block_size = std::size_t{64} * 1024;
+
   filler fill_;
-  std::vector<std::uint8_t> block_;
+  // Room for the largest block, taken once: a block grows in place and is never moved.
+  std::unique_ptr<std::uint8_t[]> block_;
+  // The size of the current block, 0 before the first one and after discard().
+  std::size_t size_ = 0;
   std::size_t next_ = 0;
 };
 
@@ -97,8 +109,8 @@ inline std::uint32_t random_source::below(std::uint32_t bound) {
 
 // While the block holds four more bytes they are read at once.
 inline std::uint64_t random_source::take(unsigned count) {
-  if (block_.size() - next_ >= 4) {
-    const std::uint8_t* b = block_.data() + next_;
+  if (size_ - next_ >= 4) {
+    const std::uint8_t* b = block_.get() + next_;
     next_ += count;
     return four_bytes(b) >> (32 - 8 * count);
   }
@@ -109,6 +121,5 @@ inline std::uint64_t random_source::take(unsigned count) {
   return r;
 }
 
-// A random source over the operating system's CSPRNG (getrandom on Linux, arc4random_buf on
-// macOS, getentropy elsewhere). The program never seeds it.
+// A random source over the operating system's CSPRNG (fill_from_os). The program never seeds it.
 random_source os_random_source();
