@@ -18,7 +18,7 @@ namespace {
 void draw_and_shuffle(benchmark::State& state, random_source& random) {
   for (auto _ : state) {
     element_list characters =
-        compose(std::string("hello"), max_count, max_count, max_count, random);
+        compose(std::string_view("hello"), max_count, max_count, max_count, random);
     shuffle(characters, random);
     benchmark::DoNotOptimize(characters.elements.data());
   }

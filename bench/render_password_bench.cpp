@@ -40,7 +40,7 @@ void render_word_full_of_escapes(benchmark::State& state) {
     word += piece;
   }
   const std::size_t word_bytes = word.size();
-  const element_list characters{std::move(word), "abc" + std::string(1, word_marker) + "123"};
+  const element_list characters{word, {'a', 'b', 'c', word_marker, '1', '2', '3'}};
   for (auto _ : state) {
     benchmark::DoNotOptimize(render_password(characters));
   }

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "fuzz_check.hpp"
 #include "generator/pools.hpp"
@@ -20,7 +21,7 @@ namespace {
 struct layout {
   std::string before;
   std::string after;
-  std::optional<std::string> word;
+  std::optional<std::string_view> word;
 };
 
 layout read_layout(const std::uint8_t* data, std::size_t size) {
@@ -64,11 +65,11 @@ bool stands_as_itself(std::string_view word) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const layout input = read_layout(data, size);
-  std::string elements = input.before;
+  std::vector<char> elements(input.before.begin(), input.before.end());
   if (input.word) {
     elements.push_back(word_marker);
   }
-  elements += input.after;
+  elements.insert(elements.end(), input.after.begin(), input.after.end());
   const std::string text = render_password({input.word, elements});
 
   const std::optional<std::u32string> decoded = reference_decode(text);
@@ -90,7 +91,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz_check(middle.empty(), "without a word the text is the pool characters alone");
     return 0;
   }
-  fuzz_check(middle == render_word(*input.word), "the word's piece is the word rendered alone");
+  const std::vector<char> alone = render_word(*input.word);
+  fuzz_check(middle == std::string_view(alone.data(), alone.size()),
+             "the word's piece is the word rendered alone");
   if (stands_as_itself(*input.word)) {
     fuzz_check(middle == *input.word, "a word of plain characters stands unchanged");
   }

@@ -12,6 +12,7 @@
 
 #include "generator/pools.hpp"
 #include "support/chi_square.hpp"
+#include "support/text_of.hpp"
 
 namespace {
 
@@ -24,7 +25,7 @@ random_source all_ones() {
 
 TEST(compose, puts_the_word_first_then_letters_digits_and_symbols) {
   const struct {
-    std::optional<std::string> word;
+    std::optional<std::string_view> word;
     std::int64_t nr_letters, nr_numbers, nr_symbols;
     std::string expected;
     const char* why;
@@ -39,10 +40,11 @@ TEST(compose, puts_the_word_first_then_letters_digits_and_symbols) {
     SCOPED_TRACE(c.why);
     random_source random = all_ones();
     element_list characters = compose(c.word, c.nr_letters, c.nr_numbers, c.nr_symbols, random);
-    EXPECT_EQ(characters.elements, c.expected);
+    EXPECT_EQ(text_of(characters.elements), c.expected);
     EXPECT_EQ(characters.word, c.word);
     shuffle(characters, random);
-    EXPECT_EQ(characters.elements, c.expected) << "the all-ones source leaves every element put";
+    EXPECT_EQ(text_of(characters.elements), c.expected)
+        << "the all-ones source leaves every element put";
   }
 }
 
@@ -82,11 +84,11 @@ TEST(shuffle, puts_elements_in_uniformly_random_order) {
   for (int round = 0; round < rounds; ++round) {
     element_list with_word = compose("w", 9, 0, 0, random);
     shuffle(with_word, random);
-    ++word_at[with_word.elements.find(word_marker)];
+    ++word_at[text_of(with_word.elements).find(word_marker)];
 
-    element_list four{std::nullopt, "abcd"};
+    element_list four{std::nullopt, bytes_of("abcd")};
     shuffle(four, random);
-    ++orders[four.elements];
+    ++orders[text_of(four.elements)];
   }
   EXPECT_LT(chi_square(word_at, std::vector<double>(10, rounds / 10.0)), chi_square_limit(9));
 
@@ -105,7 +107,7 @@ TEST(shuffle, puts_elements_in_uniformly_random_order) {
   for (int round = 0; round < many_rounds; ++round) {
     element_list with_word = compose("w", 255, 0, 0, random);
     shuffle(with_word, random);
-    ++word_among_many[with_word.elements.find(word_marker)];
+    ++word_among_many[text_of(with_word.elements).find(word_marker)];
   }
   EXPECT_LT(chi_square(word_among_many, std::vector<double>(256, many_rounds / 256.0)),
             chi_square_limit(255));

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "generator/pools.hpp"
+#include "support/text_of.hpp"
 
 namespace {
 
@@ -58,8 +59,8 @@ TEST(render_password, renders_a_word_by_the_quoting_and_escaping_rules) {
   };
   for (const word_case& c : cases) {
     SCOPED_TRACE(c.why);
-    EXPECT_EQ(render_word(c.word), c.expected);
-    const element_list alone{c.word, std::string(1, word_marker)};
+    EXPECT_EQ(text_of(render_word(c.word)), c.expected);
+    const element_list alone{c.word, {word_marker}};
     EXPECT_EQ(render_password(alone), c.expected);
   }
 }
@@ -70,11 +71,11 @@ TEST(render_password, places_the_word_where_the_shuffle_put_it) {
     std::string expected;
     const char* why;
   } cases[] = {
-      {{std::nullopt, ""}, "", "the empty list gives the empty text"},
-      {{std::nullopt, "aZ09!+"}, "aZ09!+", "pool characters are joined in order"},
-      {{"x y", std::string("ab") + word_marker + "9"}, "abxy9", "the word in the middle"},
-      {{"'", std::string(1, word_marker) + "Q"}, "\"\"Q", "the word first"},
-      {{"", std::string("Q") + word_marker}, "Q", "an empty word last adds nothing"},
+      {{std::nullopt, {}}, "", "the empty list gives the empty text"},
+      {{std::nullopt, bytes_of("aZ09!+")}, "aZ09!+", "pool characters are joined in order"},
+      {{"x y", {'a', 'b', word_marker, '9'}}, "abxy9", "the word in the middle"},
+      {{"'", {word_marker, 'Q'}}, "\"\"Q", "the word first"},
+      {{"", {'Q', word_marker}}, "Q", "an empty word last adds nothing"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
@@ -85,8 +86,8 @@ TEST(render_password, places_the_word_where_the_shuffle_put_it) {
 // Every pool member stands for itself, in any order and with a word anywhere.
 TEST(render_password, keeps_every_pool_character_unchanged) {
   const std::string all = std::string(letters) + std::string(numbers) + std::string(symbols);
-  EXPECT_EQ(render_password({std::nullopt, all}), all);
-  EXPECT_EQ(render_password({"w", all + word_marker}), all + "w");
+  EXPECT_EQ(render_password({std::nullopt, bytes_of(all)}), all);
+  EXPECT_EQ(render_password({"w", bytes_of(all + word_marker)}), all + "w");
 }
 
 }  // namespace

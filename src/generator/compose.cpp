@@ -7,9 +7,11 @@
 #include <span>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "generator/pools.hpp"
 #include "platform/descending_draws.hpp"
+#include "platform/wipe.hpp"
 
 namespace {
 
@@ -25,9 +27,9 @@ void draw(std::span<char> out, std::string_view pool, random_source& random) {
 
 }  // namespace
 
-element_list compose(std::optional<std::string> word, std::int64_t nr_letters,
+element_list compose(std::optional<std::string_view> word, std::int64_t nr_letters,
                      std::int64_t nr_numbers, std::int64_t nr_symbols, random_source& random) {
-  element_list characters{std::move(word), {}};
+  element_list characters{word, {}};
   const auto wanted = [](std::int64_t count) {
     return static_cast<std::size_t>(std::max<std::int64_t>(count, 0));
   };
@@ -51,7 +53,7 @@ element_list compose(std::optional<std::string> word, std::int64_t nr_letters,
 // then wait on memory all at once instead of one after another. Draws and swaps keep the order
 // they would have one by one.
 void shuffle(element_list& characters, random_source& random) {
-  std::string& e = characters.elements;
+  std::vector<char>& e = characters.elements;
   const std::size_t n = e.size();
   if (n < 2) {
     return;
@@ -59,6 +61,7 @@ void shuffle(element_list& characters, random_source& random) {
   descending_draws positions(random, static_cast<std::uint32_t>(n));
   constexpr std::size_t batch = 256;
   std::uint32_t drawn[batch];
+  const wiped_on_exit drawn_wiped(drawn);
   char* const p = e.data();
   for (std::size_t last = n - 1; last > 0;) {
     const std::size_t count = std::min(batch, last);

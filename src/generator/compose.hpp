@@ -3,17 +3,20 @@
 
 #include <cstdint>
 #include <optional>
-#include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/random_source.hpp"
 
 // The element list `characters` of one game: at most one word of the user's, kept whole, and
 // any number of single pool characters. Every element takes one byte of `elements`: a pool
 // character stands as itself, and the word is represented by `word_marker`, which no pool
-// holds. The marker is in `elements` exactly when `word` holds a word.
+// holds. The marker is in `elements` exactly when `word` holds a word. The word is the answer
+// as the console read it, not a copy; `elements` is a vector so that even a short list lives
+// in the heap, where the program wipes every block it frees, and never inside the object.
 struct element_list {
-  std::optional<std::string> word;
-  std::string elements;
+  std::optional<std::string_view> word;
+  std::vector<char> elements;
 };
 
 inline constexpr char word_marker = '\0';
@@ -21,7 +24,7 @@ inline constexpr char word_marker = '\0';
 // The list before the shuffle: the word first (when there is one), then `nr_letters` letters,
 // then `nr_numbers` digits, then `nr_symbols` symbols, each drawn uniformly from its pool. A
 // count of 0 or less draws none of its kind.
-element_list compose(std::optional<std::string> word, std::int64_t nr_letters,
+element_list compose(std::optional<std::string_view> word, std::int64_t nr_letters,
                      std::int64_t nr_numbers, std::int64_t nr_symbols, random_source& random);
 
 // Puts the elements into a uniformly random order (Fisher-Yates); the word moves as one piece.

@@ -5,7 +5,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 
 #include "generator/compose.hpp"
 #include "generator/parse_count.hpp"
@@ -89,21 +88,23 @@ bool game(terminal& tty, random_source& random) {
   if (!nr_numbers) {
     return false;
   }
-  std::optional<std::string> your_word = ask_word(tty);
+  const std::optional<std::string> your_word = ask_word(tty);
   if (!your_word) {
     return false;
   }
-  if (declines_word(*your_word)) {
-    your_word.reset();
+  std::optional<std::string_view> word;
+  if (!declines_word(*your_word)) {
+    word = *your_word;
   }
 
   // The password is written in its pieces, straight from the element list: a large one is then
-  // never copied into a second buffer.
-  element_list characters =
-      compose(std::move(your_word), *nr_letters, *nr_numbers, *nr_symbols, random);
+  // never copied into a second buffer. The random bytes left over are wiped before it is shown.
+  element_list characters = compose(word, *nr_letters, *nr_numbers, *nr_symbols, random);
   shuffle(characters, random);
+  random.discard();
   const password_pieces password = render_password_pieces(characters);
-  print_text(tty, {announcement_prefix, password.before, password.word, password.after,
+  print_text(tty, {announcement_prefix, password.before,
+                   std::string_view(password.word.data(), password.word.size()), password.after,
                    announcement_suffix});
   print_text(tty, farewell_notice);
   return true;

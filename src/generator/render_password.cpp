@@ -1,6 +1,9 @@
 // render_password.cpp — the password text, built element by element.
 #include "generator/render_password.hpp"
 
+#include <cstddef>
+#include <vector>
+
 #include "platform/unicode.hpp"
 #include "platform/utf8.hpp"
 
@@ -10,8 +13,22 @@ bool is_printable(char32_t cp) {
   return cp == U' ' || !unicode::is_other_or_separator(cp);
 }
 
+// The rendering writes through one of two sinks: the first counts the bytes, so that the
+// second can append them to a vector reserved at its final size, which is then never grown.
+struct byte_counter {
+  std::size_t size = 0;
+  void push_back(char) { ++size; }
+  void append(std::string_view bytes) { size += bytes.size(); }
+};
+struct byte_appender {
+  std::vector<char>& out;
+  void push_back(char c) { out.push_back(c); }
+  void append(std::string_view bytes) { out.insert(out.end(), bytes.begin(), bytes.end()); }
+};
+
 // Appends backslash, `kind` and the value in `width` lower-case hexadecimal digits.
-void append_escape(std::string& out, char kind, char32_t value, int width) {
+template <class Sink>
+void append_escape(Sink& out, char kind, char32_t value, int width) {
   static constexpr char hex[] = "0123456789abcdef";
   out.push_back('\\');
   out.push_back(kind);
@@ -21,25 +38,26 @@ void append_escape(std::string& out, char kind, char32_t value, int width) {
 }
 
 // The written form of one code point that is neither a quote mark nor removed.
-void append_code_point(std::string& out, std::string_view bytes, char32_t cp) {
+template <class Sink>
+void append_code_point(Sink& out, std::string_view bytes, char32_t cp) {
   switch (cp) {
     case U'\\':
-      out += "\\\\";
+      out.append("\\\\");
       return;
     case U'\t':
-      out += "\\t";
+      out.append("\\t");
       return;
     case U'\n':
-      out += "\\n";
+      out.append("\\n");
       return;
     case U'\r':
-      out += "\\r";
+      out.append("\\r");
       return;
     default:
       break;
   }
   if (is_printable(cp)) {
-    out += bytes;
+    out.append(bytes);
   } else if (cp <= 0xFF) {
     append_escape(out, 'x', cp, 2);
   } else if (cp <= 0xFFFF) {
@@ -54,7 +72,8 @@ void append_code_point(std::string& out, std::string_view bytes, char32_t cp) {
 // mark, and it survives the removal; an apostrophe quote mark does not. Inside, an apostrophe is
 // either written bare (and removed) or, when the quote mark is the apostrophe, as \' (of which
 // the backslash survives).
-void append_word(std::string& out, std::string_view word) {
+template <class Sink>
+void append_word(Sink& out, std::string_view word) {
   const bool has_apostrophe = word.find('\'') != std::string_view::npos;
   const bool has_double_quote = word.find('"') != std::string_view::npos;
   const bool double_quoted = has_apostrophe && !has_double_quote;
@@ -92,14 +111,18 @@ void append_word(std::string& out, std::string_view word) {
 
 }  // namespace
 
-std::string render_word(std::string_view word) {
-  std::string out;
-  append_word(out, word);
+std::vector<char> render_word(std::string_view word) {
+  byte_counter counter;
+  append_word(counter, word);
+  std::vector<char> out;
+  out.reserve(counter.size);
+  byte_appender appender{out};
+  append_word(appender, word);
   return out;
 }
 
 password_pieces render_password_pieces(const element_list& characters) {
-  const std::string_view elements = characters.elements;
+  const std::string_view elements(characters.elements.data(), characters.elements.size());
   const std::size_t word_at = characters.word ? elements.find(word_marker) : std::string_view::npos;
   if (word_at == std::string_view::npos) {
     return {elements, {}, {}};
@@ -111,6 +134,6 @@ std::string render_password(const element_list& characters) {
   const password_pieces pieces = render_password_pieces(characters);
   std::string out;
   out.reserve(pieces.before.size() + pieces.word.size() + pieces.after.size());
-  out.append(pieces.before).append(pieces.word).append(pieces.after);
+  out.append(pieces.before).append(pieces.word.begin(), pieces.word.end()).append(pieces.after);
   return out;
 }

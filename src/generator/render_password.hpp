@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "generator/compose.hpp"
 
@@ -15,7 +16,7 @@
 // double quote marks) or, when it also holds a double quote mark, each turn into a backslash.
 // A byte that is not part of well-formed UTF-8 shows as \udcXX, the escape of the surrogate
 // that stands for it, so the password text is always valid UTF-8 and never holds a control
-// character.
+// character. The program writes the pieces below instead; this joined form is for checking them.
 std::string render_password(const element_list& characters);
 
 // The same text in three pieces, to be written one after another without joining them first:
@@ -23,10 +24,11 @@ std::string render_password(const element_list& characters);
 // it (all of them in `before` when there is no word). The views point into `characters`.
 struct password_pieces {
   std::string_view before;
-  std::string word;
+  std::vector<char> word;
   std::string_view after;
 };
 password_pieces render_password_pieces(const element_list& characters);
 
-// What one word contributes to the password text, by the rules above.
-std::string render_word(std::string_view word);
+// What one word contributes to the password text, by the rules above, in a vector of exactly
+// its size.
+std::vector<char> render_word(std::string_view word);
