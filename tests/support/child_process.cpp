@@ -12,6 +12,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "support/program_launcher.hpp"
+
 namespace {
 
 child_end ended(int wait_status, const rusage& usage) {
@@ -35,7 +37,8 @@ void exec_program(const child_options& options) {
   std::signal(SIGHUP, options.ignore_sighup ? SIG_IGN : SIG_DFL);
   std::signal(SIGINT, SIG_DFL);
   alarm(options.hang_guard_seconds);
-  execl(SNORKELBUN_PROGRAM, SNORKELBUN_PROGRAM, static_cast<char*>(nullptr));
+  char* const argv[] = {const_cast<char*>(SNORKELBUN_PROGRAM), nullptr};
+  exec_launched(SNORKELBUN_PROGRAM, argv);
   _exit(127);
 }
 
