@@ -1,0 +1,7 @@
+# zig_rules.cmake — CMake's rules for the pinned Zig, read after the platform's own (the
+# toolchain file zig.cmake names it).
+# CMake's macOS rules ask the linker for verbose output while they detect the compiler's ABI;
+# Zig's linker takes no -v, so only the compiler is asked.
+foreach(lang C CXX)
+  set(CMAKE_${lang}_VERBOSE_FLAG "-v")
+endforeach()
