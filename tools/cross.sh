@@ -42,9 +42,15 @@ run() {
   ctest --test-dir "$root/$target" --output-on-failure -j "$jobs"
 }
 
+timed() {
+  local started=$SECONDS
+  "$@"
+  echo "-- $2: $1 took $((SECONDS - started)) s"
+}
+
 for target in x86_64-macos aarch64-macos aarch64-linux-musl s390x-linux-gnu; do
-  build "$target"
+  timed build "$target"
 done
 for target in aarch64-linux-musl s390x-linux-gnu; do
-  run "$target"
+  timed run "$target"
 done
