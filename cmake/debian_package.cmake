@@ -19,17 +19,19 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# A statically linked program needs no shared library at run time. Otherwise the dependencies
-# are computed from the binary where dpkg-shlibdeps (dpkg-dev) and file can do it, and stated
-# elsewhere: the program links only the C and C++ standard libraries.
+# The dependencies are computed from the program where dpkg-shlibdeps (dpkg-dev) and file can do
+# it, and stated elsewhere: the program links only the C library dynamically, the C++ runtime
+# being built into it. A fully static program needs nothing.
 find_program(SNORKELBUN_DPKG_SHLIBDEPS dpkg-shlibdeps)
 find_program(SNORKELBUN_FILE file)
 if(SNORKELBUN_STATIC_PROGRAM)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
 elseif(SNORKELBUN_DPKG_SHLIBDEPS AND SNORKELBUN_FILE)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+elseif(SNORKELBUN_HAS_STATIC_CXX_RUNTIME)
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6")
 else()
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libgcc-s1, libstdc++6")
 endif()
 
 include(CPack)

@@ -39,11 +39,16 @@ check "package name is snorkelbun" [ "$(dpkg-deb -f "$deb" Package)" = snorkelbu
 dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | sort >"$work/files"
 check "package holds the program and its manual page, nothing else" \
   diff -u <(printf '%s\n' ./usr/bin/snorkelbun ./usr/share/man/man1/snorkelbun.1) "$work/files"
+dpkg-deb -x "$deb" "$work/unpacked"
+# The C library is linked dynamically, as Debian's policy asks, and nothing else is: the C++
+# runtime is built into the program. So the package depends on libc6 alone.
+needed=$(readelf -d "$work/unpacked/usr/bin/snorkelbun" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' |
+  sort | tr '\n' ' ')
+c_library_only() { [[ $needed =~ ^(ld-linux[^ ]*\ )?libc\.so\.6\ (libm\.so\.6\ )?$ ]]; }
+check "the program needs the shared C library and nothing else (needs: $needed)" c_library_only
 depends=$(dpkg-deb -f "$deb" Depends)
 names=$(printf '%s\n' "$depends" | tr ',' '\n' | sed 's/(.*)//; s/[[:space:]]//g' | sort | tr '\n' ' ')
-# A statically linked program depends on nothing; a dynamically linked one on the runtimes.
-runtime_only() { [[ -z ${names// /} || $names =~ ^libc6\ (libgcc-s1\ )?libstdc\+\+6\ $ ]]; }
-check "depends on nothing beyond the C and C++ runtime libraries (Depends: $depends)" runtime_only
+check "depends on the C library alone (Depends: $depends)" [ "$names" = "libc6 " ]
 
 # --- Install.
 if [ "$mode" = --system ]; then
