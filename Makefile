@@ -32,9 +32,10 @@ lint:
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
-# Builds the Debian package $(BUILD)/snorkelbun_VERSION_ARCH.deb.
+# Builds the Debian package $(BUILD)/snorkelbun_VERSION_ARCH.deb; the umask sets the modes of its
+# members.
 package: build
-	cd $(BUILD) && cpack -G DEB
+	cd $(BUILD) && umask 022 && cpack -G DEB
 
 # The micro-benchmarks and the whole-process comparison; never part of `make test`.
 bench-build:
