@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -244,14 +246,20 @@ TEST(bad_input, a_last_line_without_a_line_feed_counts_as_a_line_at_every_prompt
   }
 }
 
-// A standard input that is closed, or that cannot be read (a folder), ends the input at the
-// first prompt: status 0 and nothing after the consent question.
-TEST(bad_input, a_closed_or_unreadable_standard_input_is_the_end_of_input) {
-  for (const input_kind in : {input_kind::closed, input_kind::directory}) {
-    SCOPED_TRACE(in == input_kind::closed ? "closed" : "a folder");
-    const run_result result = run("", in);
-    EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.err, "");
+// A standard input that is closed, or that cannot be read (a folder), is a read error, not the
+// end of input: one line on standard error says why, and the status is 1. The consent question
+// was written before the read.
+TEST(bad_input, a_closed_or_unreadable_standard_input_is_a_read_error) {
+  const struct {
+    input_kind in;
+    int error;
+  } cases[] = {{input_kind::closed, EBADF}, {input_kind::directory, EISDIR}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::strerror(c.error));
+    const run_result result = run("", c.in);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err,
+              "snorkelbun: cannot read standard input: "s + std::strerror(c.error) + "\n");
     EXPECT_TRUE(result.out == clean().ended_at[0].out);
   }
 }
