@@ -37,7 +37,9 @@ using namespace std::string_literals;
 #if defined(__linux__)
 
 // The readable mappings of process `pid`, read through /proc: each with its line of
-// /proc/PID/maps. A mapping that cannot be read (the kernel's [vvar], say) is left out.
+// /proc/PID/maps. A mapping that cannot be read (the kernel's [vvar], say) is left out, and so
+// is one larger than 128 MiB: the program never holds that much at the menu, but a sanitizer
+// maps its shadow memory so, terabytes of it.
 struct mapping {
   std::string line;
   std::string bytes;
@@ -59,7 +61,7 @@ std::vector<mapping> read_memory(pid_t pid) {
     std::string permissions;
     std::istringstream fields(line);
     fields >> std::hex >> start >> dash >> end >> permissions;
-    if (!fields || permissions.empty() || permissions[0] != 'r') {
+    if (!fields || permissions.empty() || permissions[0] != 'r' || end - start > (128u << 20)) {
       continue;
     }
     std::string bytes(end - start, '\0');

@@ -20,6 +20,9 @@ terminal::~terminal() {
 }
 
 void terminal::write(std::string_view bytes) {
+  if (bytes.empty()) {
+    return;
+  }
   if (bytes.size() > out_.size() - out_used_ && !flush()) {
     return;
   }
