@@ -1,10 +1,11 @@
-# Thin wrapper around CMake: `make run`, `make test`, `make bench`, `make install`, `make package`.
+# Thin wrapper around CMake: `make run`, `make test`, `make bench`, `make install`, `make package`,
+# `make dist`.
 BUILD ?= build
 CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || sysctl -n hw.ncpu 2>/dev/null || echo 2)
 
-.PHONY: all build run test lint install package bench bench-build unicode-tables clean
+.PHONY: all build run test lint install package dist bench bench-build unicode-tables clean
 
 all: build
 
@@ -36,6 +37,11 @@ install: build
 # members.
 package: build
 	cd $(BUILD) && umask 022 && cpack -G DEB
+
+# Writes $(BUILD)/snorkelbun-VERSION.tar.gz, the sources of the commit checked out, by git archive.
+dist:
+	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
+	cmake --build $(BUILD) --target dist
 
 # The micro-benchmarks and the whole-process comparison; never part of `make test`.
 bench-build:

@@ -93,7 +93,8 @@ file(CONFIGURE OUTPUT "${SNORKELBUN_CHANGELOG}" @ONLY CONTENT
 snorkelbun_gzip("${SNORKELBUN_CHANGELOG}")
 
 install(FILES "${SNORKELBUN_COPYRIGHT}" "${SNORKELBUN_CHANGELOG}.gz"
-        DESTINATION ${CMAKE_INSTALL_DOCDIR} PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+        DESTINATION ${CMAKE_INSTALL_DOCDIR}
+        PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 
 # The folders cpack makes for the files have the modes of the installed ones, whatever the umask;
 # the umask still sets the modes of the package's own members, so `make package` runs cpack with

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# hardening_test.sh — checks built programs for the distribution's hardening, with hardening-check.
+# hardening_test.sh — checks built programs for the distribution's hardening (hardening-check).
 #
 # Usage: tests/hardening_test.sh PROGRAM|PACKAGE.deb...
 # hardening-check (devscripts) must find PIE, the stack protector, RELRO, immediate binding and
