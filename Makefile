@@ -49,9 +49,17 @@ bench-build:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DSNORKELBUN_BUILD_BENCHMARKS=ON $(CMAKE_FLAGS)
 	cmake --build $(BUILD) --target snorkelbun micro_benchmarks -j $(JOBS)
 
+# Besides the program, `make bench` times two other builds of it: fully static, and without the
+# hardening flags (the compiler's own defaults, PIE on Debian, still apply).
 bench: bench-build
+	cmake -S . -B $(BUILD)-static -DCMAKE_BUILD_TYPE=Release -DSNORKELBUN_STATIC=ON $(CMAKE_FLAGS)
+	cmake --build $(BUILD)-static --target snorkelbun -j $(JOBS)
+	cmake -S . -B $(BUILD)-unhardened -DCMAKE_BUILD_TYPE=Release -DSNORKELBUN_HARDENING=OFF \
+	  $(CMAKE_FLAGS)
+	cmake --build $(BUILD)-unhardened --target snorkelbun -j $(JOBS)
 	./$(BUILD)/bench/micro_benchmarks
-	bench/compare.sh ./$(BUILD)/snorkelbun
+	bench/compare.sh ./$(BUILD)/snorkelbun fully-static=./$(BUILD)-static/snorkelbun \
+	  unhardened=./$(BUILD)-unhardened/snorkelbun
 
 unicode-tables:
 	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
