@@ -5,6 +5,7 @@
 #include <grp.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -82,6 +83,21 @@ std::vector<mapping> read_memory(pid_t pid) {
   return memory;
 }
 
+// Waits until process `pid` sits in the read system call: the prompt it wrote last has been
+// seen, and it now waits for the answer. False when that does not happen within ten seconds.
+bool wait_until_reading(pid_t pid) {
+  const std::string path = "/proc/" + std::to_string(pid) + "/syscall";
+  for (int tries = 0; tries < 1000; ++tries) {
+    std::ifstream syscall(path);
+    long number = -1;
+    if (syscall >> number && number == SYS_read) {
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
 // Every run of `width` bytes of the secrets, each with the name of the secret it belongs to; a
 // secret shorter than `width` is one run.
 struct secret_runs {
@@ -128,8 +144,8 @@ std::string random_word() {
 
 #endif
 
-// Two games played, the program waiting at the menu after the second: no run of 12 bytes of
-// either password or of either word, and no run of 8 of the random bytes the program took (its
+// Two games played, the program waiting in a read at the menu after the second: no run of 12 bytes
+// of either password or of either word, and no run of 8 of the random bytes the program took (its
 // recording build writes them to a file as it takes them), is anywhere in its memory. Every
 // buffer that held one is wiped once it has been used: the random block after the draws, the
 // element list and the rendered word when they are freed, the console's buffers once an answer
@@ -169,6 +185,7 @@ TEST(secrets, nothing_in_the_programs_memory_at_the_menu_gives_a_password_away) 
         program.type(enter);
       }
     }
+    ASSERT_TRUE(wait_until_reading(program.pid())) << "waits for the menu's answer";
     const std::vector<mapping> memory = read_memory(program.pid());
     const std::vector<std::string_view> passwords = passwords_in(program.output());
     ASSERT_EQ(passwords.size(), 2u) << program.output();

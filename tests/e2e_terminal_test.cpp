@@ -105,9 +105,8 @@ TEST(terminal, ctrl_d_ends_the_input_at_every_prompt) {
   EXPECT_EQ(end->status, 0);
 }
 
-// Closing the terminal hangs it up: SIGHUP ends the program. A program that ignores SIGHUP
-// meets a read error on the hung-up terminal (EIO) and ends with status 1: it did not reach the
-// end of its input.
+// Closing the terminal hangs it up: SIGHUP ends the program, and a program that ignores SIGHUP
+// (as under nohup) reads the end of its input and ends with status 0.
 TEST(terminal, closing_the_terminal_at_every_prompt_ends_the_program) {
   for (const bool ignore_sighup : {false, true}) {
     for (std::size_t stop = 0; stop < prompt_count; ++stop) {
@@ -120,7 +119,7 @@ TEST(terminal, closing_the_terminal_at_every_prompt_ends_the_program) {
       program.close_output();
       const std::optional<child_end> end = program.wait_end();
       ASSERT_TRUE(end) << "still running after the hang-up";
-      EXPECT_EQ(end->status, ignore_sighup ? 1 : 128 + SIGHUP);
+      EXPECT_EQ(end->status, ignore_sighup ? 0 : 128 + SIGHUP);
     }
   }
 }

@@ -86,3 +86,13 @@ int write_all(int fd, std::string_view bytes) {
   }
   return 0;
 }
+
+bool hung_up(int fd) {
+#if defined(__APPLE__)
+  static_cast<void>(fd);
+  return false;
+#else
+  pollfd watched{fd, POLLIN, 0};
+  return poll(&watched, 1, 0) == 1 && (watched.revents & POLLHUP) != 0;
+#endif
+}

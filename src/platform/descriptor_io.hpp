@@ -21,3 +21,8 @@ read_result read_some(int fd, std::span<char> out);
 // Writes all of `bytes`: short writes are continued, interrupted ones tried again, and a full
 // non-blocking descriptor is waited on. Returns 0, or the errno of the write that failed.
 int write_all(int fd, std::string_view bytes);
+
+// True when `fd` is a terminal that has hung up (its window was closed): there, a read fails
+// with EIO or returns 0, whichever the race with the hang-up gives, and either means the end of
+// the input. Always false on macOS, whose poll does not look at terminals.
+bool hung_up(int fd);

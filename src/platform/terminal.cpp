@@ -2,6 +2,7 @@
 #include "platform/terminal.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "platform/descriptor_io.hpp"
@@ -98,14 +99,26 @@ reply terminal::read_line() {
       return {reply_kind::line, last};
     }
     make_room();
-    const read_result got = read_some(in_fd_, std::span(in_).subspan(end_));
+    const read_result got = read_input(std::span(in_).subspan(end_));
     if (got.error != 0) {
-      read_error_ = got.error;
       return {reply_kind::over, {}};
     }
-    input_ended_ = got.bytes == 0;
     end_ += got.bytes;
   }
+}
+
+// Reads more input, noting its end or its error. A terminal that has hung up has reached the
+// end of its input, whether the read says so or fails with EIO.
+read_result terminal::read_input(std::span<char> room) {
+  read_result got = read_some(in_fd_, room);
+  if (got.error == EIO && hung_up(in_fd_)) {
+    got.error = 0;
+  }
+  if (got.error != 0) {
+    read_error_ = got.error;
+  }
+  input_ended_ = got.error == 0 && got.bytes == 0;
+  return got;
 }
 
 // Moves the unread bytes to the front of the buffer, wiping where they stood, or, when they fill
@@ -135,12 +148,10 @@ reply terminal::drop_long_line() {
   wipe(in_.data() + begin_, end_ - begin_);
   handed_ = begin_ = scanned_ = end_ = 0;
   while (!input_ended_) {
-    const read_result got = read_some(in_fd_, std::span(in_));
+    const read_result got = read_input(std::span(in_));
     if (got.error != 0) {
-      read_error_ = got.error;
       return {reply_kind::over, {}};
     }
-    input_ended_ = got.bytes == 0;
     const void* const found = std::memchr(in_.data(), '\n', got.bytes);
     if (found != nullptr) {
       const std::size_t rest =

@@ -3,8 +3,11 @@
 
 #include <cstddef>
 #include <initializer_list>
+#include <span>
 #include <string_view>
 #include <vector>
+
+#include "platform/descriptor_io.hpp"
 
 // The longest answer the program takes, 16 MiB, its line feed not counted.
 inline constexpr std::size_t longest_answer = std::size_t{16} << 20;
@@ -60,6 +63,7 @@ class terminal {
 
  private:
   reply read_line();
+  read_result read_input(std::span<char> room);
   void make_room();
   reply drop_long_line();
 
