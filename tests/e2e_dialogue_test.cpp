@@ -248,6 +248,16 @@ TEST(e2e_dialogue, a_word_that_is_not_utf8_gets_a_hint_and_the_question_again) {
   EXPECT_EQ(run.err, word_hint + word_hint);
 }
 
+// A word one byte longer than the longest answer taken is dropped whole, with a hint of its own;
+// the game goes on with the next answer.
+TEST(e2e_dialogue, a_word_over_sixteen_mebibytes_gets_a_hint_and_the_question_again) {
+  const std::string too_long((16u << 20) + 1, 'q');
+  const program_result run = run_program(past_opening + "0\n0\n0\n" + too_long + "\nok\n");
+  EXPECT_EQ(run.out, opening() + letters_question + symbols_question + numbers_question +
+                         word_question + word_question + shown("ok") + menu_prompt);
+  EXPECT_EQ(run.err, long_word_hint);
+}
+
 TEST(e2e_dialogue, end_of_input_at_any_prompt_ends_the_program_quietly) {
   const std::string game = "0\n0\n0\nw\n";
   const struct {
