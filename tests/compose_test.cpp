@@ -140,9 +140,7 @@ TEST(shuffle, orders_the_shortest_lists_by_their_bytes_and_every_order_equally_o
   const auto shuffled = [&](const char* elements, std::vector<std::uint8_t> game_bytes) {
     bytes = std::move(game_bytes);
     random.discard();
-    for (std::size_t i = 0; i < at; ++i) {
-      random();
-    }
+    pass_over(at, random);
     element_list characters{"w", bytes_of(elements)};
     std::replace(characters.elements.begin(), characters.elements.end(), 'W', word_marker);
     shuffle(characters, random);

@@ -32,10 +32,7 @@ std::vector<std::uint32_t> expect_same_as_below(random_source& for_descending,
                                                 random_source& for_below, std::uint32_t first_bound,
                                                 std::uint32_t draws, std::size_t batch,
                                                 std::size_t skip) {
-  for (std::size_t i = 0; i < skip; ++i) {
-    for_descending();
-    for_below();
-  }
+  pass_over(skip, for_descending, for_below);
   descending_draws positions(for_descending, first_bound);
   std::vector<std::uint32_t> all;
   std::vector<std::uint32_t> drawn(batch);
@@ -103,6 +100,8 @@ TEST(descending_draws, give_what_below_gives_from_the_same_bytes) {
 // r is below 2^(L - 1); a try of zeros is rejected by every bound but a power of two. A
 // byte-order slip in putting the bytes together changes each.
 TEST(descending_draws, give_the_draws_their_bytes_stand_for) {
+  const std::vector<std::uint8_t> three_twice = {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC};
+  const std::vector<std::uint8_t> four_twice = {0x12, 0x34, 0x56, 0x78, 0x1A, 0x2B, 0x3C, 0x4D};
   const struct {
     std::uint32_t first_bound;
     std::size_t skip;
@@ -111,41 +110,23 @@ TEST(descending_draws, give_the_draws_their_bytes_stand_for) {
     const char* why;
   } cases[] = {
       {65536, 0, {0x12, 0x34, 0xAB, 0xCD}, {0x1234, 0xABCC}, "two bytes a draw"},
-      {16777216, 0, {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC}, {0x123456, 0x789ABB}, "three bytes"},
+      {16777216, 0, three_twice, {0x123456, 0x789ABB}, "three bytes"},
       {16777216,
        255,
-       {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC},
+       three_twice,
        {0x123456, 0x789ABB},
-       "the first draw across the end of the first block"},
-      {4294967295u,
-       0,
-       {0x12, 0x34, 0x56, 0x78, 0x1A, 0x2B, 0x3C, 0x4D},
-       {0x12345677, 0x1A2B3C4C},
-       "four bytes"},
-      {4294967295u,
-       254,
-       {0x12, 0x34, 0x56, 0x78, 0x1A, 0x2B, 0x3C, 0x4D},
-       {0x12345677, 0x1A2B3C4C},
-       "the first draw across the end"},
-      {4294967295u,
-       250,
-       {0x12, 0x34, 0x56, 0x78, 0x1A, 0x2B, 0x3C, 0x4D},
-       {0x12345677, 0x1A2B3C4C},
-       "the second draw across the end"},
+       "the first draw across the first block's end"},
+      {4294967295u, 0, four_twice, {0x12345677, 0x1A2B3C4C}, "four bytes"},
+      {4294967295u, 254, four_twice, {0x12345677, 0x1A2B3C4C}, "the first draw across the end"},
+      {4294967295u, 250, four_twice, {0x12345677, 0x1A2B3C4C}, "the second draw across the end"},
       {65535, 0, {0x00, 0x00, 0x12, 0x34}, {0x1233}, "zeros rejected, the next try taken"},
       {65535, 255, {0x00, 0x00, 0x12, 0x34}, {0x1233}, "zeros rejected across the end"},
       {3, 253, {0x00, 0xAB, 0x80}, {2, 1}, "zeros rejected in the last bytes of a block"},
   };
-  constexpr std::uint8_t marker = 0x5A;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
-    std::vector<std::uint8_t> script(c.skip, 0);
-    script.insert(script.end(), c.bytes.begin(), c.bytes.end());
-    script.push_back(marker);
-    random_source random = scripted(script);
-    for (std::size_t i = 0; i < c.skip; ++i) {
-      random();
-    }
+    random_source random = scripted(placed(c.skip, c.bytes));
+    pass_over(c.skip, random);
     descending_draws positions(random, c.first_bound);
     std::vector<std::uint32_t> drawn(c.expected.size());
     positions.next(drawn);

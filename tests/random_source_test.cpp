@@ -130,16 +130,6 @@ std::uint8_t mixed_byte(std::uint64_t at) {
   return static_cast<std::uint8_t>((at ^ (at >> 31)) >> 56);
 }
 
-// `bytes` after `at` bytes of zeros, then a marker byte, so that a test can check that a draw
-// took its bytes and no more.
-constexpr std::uint8_t marker = 0x5A;
-std::vector<std::uint8_t> placed(std::size_t at, const std::vector<std::uint8_t>& bytes) {
-  std::vector<std::uint8_t> script(at, 0);
-  script.insert(script.end(), bytes.begin(), bytes.end());
-  script.push_back(marker);
-  return script;
-}
-
 // Worked out by hand from the method: a try of L bytes spells r, the first byte the most
 // significant; the draw is floor(r * bound / 2^L), unless r * bound mod 2^L is below
 // 2^L mod bound, when the try is rejected and the next one taken. A bound of 2^L gives r itself,
@@ -166,9 +156,7 @@ TEST(random_source, below_gives_the_draws_its_bytes_stand_for) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
     random_source random = scripted(placed(c.at, c.bytes));
-    for (std::size_t i = 0; i < c.at; ++i) {
-      random();
-    }
+    pass_over(c.at, random);
     EXPECT_EQ(random.below(c.bound), c.expected);
     EXPECT_EQ(random(), marker) << "took the bytes of its tries and no more";
   }
@@ -186,9 +174,7 @@ TEST(random_source, filled_draws_of_a_power_of_two_are_the_bits_of_the_bytes_in_
     for (std::size_t skip = 0; skip < 7; ++skip) {
       SCOPED_TRACE("bound " + std::to_string(bound) + " after " + std::to_string(skip) + " bytes");
       random_source random = scripted(mixed_byte);
-      for (std::size_t i = 0; i < skip; ++i) {
-        random();
-      }
+      pass_over(skip, random);
       // Past the block ends at 256, 768 and 1792, each try split differently by them.
       std::size_t at = skip;
       for (std::size_t piece = 0; at < 2000; ++piece) {
@@ -240,9 +226,7 @@ TEST(random_source, filled_draws_reject_the_tries_their_method_rejects) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
     random_source random = scripted(placed(c.at, c.bytes));
-    for (std::size_t i = 0; i < c.at; ++i) {
-      random();
-    }
+    pass_over(c.at, random);
     std::vector<std::uint8_t> out(c.expected.size());
     random.fill_below(c.bound, out);
     EXPECT_EQ(out, c.expected);
@@ -312,10 +296,7 @@ TEST(random_source, filled_draws_match_their_method_draw_for_draw) {
       };
       random_source batched = scripted(byte_at);
       random_source plain = scripted(byte_at);
-      for (std::size_t i = 0; i < skip; ++i) {
-        batched();
-        plain();
-      }
+      pass_over(skip, batched, plain);
       std::size_t taken = skip;
       for (std::size_t piece = 0; taken < 2000; ++piece) {
         std::vector<std::uint8_t> out(pieces[piece % std::size(pieces)]);

@@ -65,6 +65,25 @@ inline random_source scripted(std::vector<std::uint8_t> script, std::uint8_t res
       });
 }
 
+// Put after scripted bytes, so that a test can check that a draw took its bytes and no more.
+inline constexpr std::uint8_t marker = 0x5A;
+
+// The bytes of a game: `at` zeros, then `bytes`, then the marker.
+inline std::vector<std::uint8_t> placed(std::size_t at, std::span<const std::uint8_t> bytes) {
+  std::vector<std::uint8_t> script(at, 0);
+  script.insert(script.end(), bytes.begin(), bytes.end());
+  script.push_back(marker);
+  return script;
+}
+
+// Takes `count` bytes from each of `sources`, as draws before would.
+template <class... sources>
+void pass_over(std::size_t count, sources&... random) {
+  for (std::size_t i = 0; i < count; ++i) {
+    (random(), ...);
+  }
+}
+
 // A source of seeded bytes, so that two sources give the same stream.
 inline random_source seeded(std::uint64_t seed) {
   return random_source([x = seed](std::span<std::uint8_t> out) mutable {
