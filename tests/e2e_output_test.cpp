@@ -1,5 +1,4 @@
-// e2e_output_test.cpp — an output that can no longer be written ends the program at once, even
-// while its input stays open and silent.
+// e2e_output_test.cpp — a failed output ends the program at once, its input open and silent.
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
@@ -38,10 +37,10 @@ bool read_until(int fd, std::string_view phrase, int seconds) {
 enum class failing_output { full_device, pipe_without_reader, pipe_closed_at_consent };
 
 // The program makes each prompt visible itself before it waits for the answer, so it learns
-// there that the output has failed, and ends. Were the prompt made visible only by the flush
-// that reading the input brings about, the program would wait for a line that never comes:
-// here the test holds the input pipe open and writes nothing to it but, in one case, the
-// answer that leads to the failing write.
+// there that the output has failed, and ends. Were the prompt made visible only as a side
+// effect of reading the input, or a failed write noticed only once an answer has come, the
+// program would wait for a line that never comes: here the test holds the input pipe open and
+// writes nothing to it but, in one case, the answer that leads to the failing write.
 TEST(output, a_failed_write_ends_the_program_with_status_1_while_its_input_stays_silent) {
   const struct {
     failing_output how;
