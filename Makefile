@@ -1,11 +1,11 @@
 # Thin wrapper around CMake: `make run`, `make test`, `make bench`, `make install`, `make package`,
-# `make cross`.
+# `make dist`, `make cross`.
 BUILD ?= build
 CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || sysctl -n hw.ncpu 2>/dev/null || echo 2)
 
-.PHONY: all build run test lint install package bench bench-build unicode-tables cross clean
+.PHONY: all build run test lint install package dist bench bench-build unicode-tables cross clean
 
 all: build
 
@@ -33,9 +33,15 @@ lint:
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
-# Builds the Debian package $(BUILD)/snorkelbun_VERSION_ARCH.deb.
+# Builds the Debian package $(BUILD)/snorkelbun_VERSION_ARCH.deb; the umask sets the modes of its
+# members.
 package: build
-	cd $(BUILD) && cpack -G DEB
+	cd $(BUILD) && umask 022 && cpack -G DEB
+
+# Writes $(BUILD)/snorkelbun-VERSION.tar.gz, the sources of the commit checked out, by git archive.
+dist:
+	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
+	cmake --build $(BUILD) --target dist
 
 # The micro-benchmarks and the whole-process comparison; never part of `make test`.
 bench-build:
@@ -43,9 +49,17 @@ bench-build:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DSNORKELBUN_BUILD_BENCHMARKS=ON $(CMAKE_FLAGS)
 	cmake --build $(BUILD) --target snorkelbun micro_benchmarks -j $(JOBS)
 
+# Besides the program, `make bench` times two other builds of it: fully static, and without the
+# hardening flags (the compiler's own defaults, PIE on Debian, still apply).
 bench: bench-build
+	cmake -S . -B $(BUILD)-static -DCMAKE_BUILD_TYPE=Release -DSNORKELBUN_STATIC=ON $(CMAKE_FLAGS)
+	cmake --build $(BUILD)-static --target snorkelbun -j $(JOBS)
+	cmake -S . -B $(BUILD)-unhardened -DCMAKE_BUILD_TYPE=Release -DSNORKELBUN_HARDENING=OFF \
+	  $(CMAKE_FLAGS)
+	cmake --build $(BUILD)-unhardened --target snorkelbun -j $(JOBS)
 	./$(BUILD)/bench/micro_benchmarks
-	bench/compare.sh ./$(BUILD)/snorkelbun
+	bench/compare.sh ./$(BUILD)/snorkelbun fully-static=./$(BUILD)-static/snorkelbun \
+	  unhardened=./$(BUILD)-unhardened/snorkelbun
 
 unicode-tables:
 	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null

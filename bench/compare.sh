@@ -1,18 +1,30 @@
 #!/usr/bin/env bash
 # compare.sh — whole-process time and peak memory of snorkelbun beside the tools users would pick.
 #
-#   bench/compare.sh [PROGRAM]     PROGRAM defaults to build/snorkelbun
+#   bench/compare.sh [PROGRAM [NAME=OTHER...]]   PROGRAM defaults to build/snorkelbun
 #
 # Each comparison runs the two commands in turn, several rounds (A B, then B A, ...), through
 # hyperfine after a warm-up, and prints both commands, their medians over all rounds and the
 # ratio of the medians. Peak memory is GNU time's maximum resident set size. ROUNDS=N scales
-# the number of rounds (default 1: the counts below).
+# the number of rounds (default 1: the counts below). Each NAME=OTHER adds two rows, the small
+# and the largest game of PROGRAM against those of OTHER, another build of snorkelbun (shown as
+# NAME/snorkelbun), which have no target: what a way of building costs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+absolute() { echo "$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"; }
 program=${1:-build/snorkelbun}
 [ -x "$program" ] || { echo "compare.sh: no program at $program (run make build)" >&2; exit 1; }
-program=$(cd "$(dirname "$program")" && pwd)/$(basename "$program")
+program=$(absolute "$program")
+(($#)) && shift
+variant_names=()
+variant_programs=()
+for variant in "$@"; do
+  [[ $variant == ?*=?* && -x ${variant#*=} ]] ||
+    { echo "compare.sh: $variant is not NAME=PROGRAM, a built program" >&2; exit 1; }
+  variant_names+=("${variant%%=*}")
+  variant_programs+=("$(absolute "${variant#*=}")")
+done
 scale=${ROUNDS:-1}
 
 bench/install_tools.sh tools
@@ -33,8 +45,14 @@ many_games() {
 many_games 1000 >"$work/small_games_1000.txt"
 many_games 100000 >"$work/small_games_100000.txt"
 
-# What a command looks like in the table: the work folder left out.
-shown() { local c=${1//"$work"\//}; echo "${c//"$program"/snorkelbun}"; }
+# What a command looks like in the table: the work folder left out, the programs by name.
+shown() {
+  local c=${1//"$work"\//} i
+  for i in "${!variant_programs[@]}"; do
+    c=${c//"${variant_programs[i]}"/${variant_names[i]}/snorkelbun}
+  done
+  echo "${c//"$program"/snorkelbun}"
+}
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
@@ -44,9 +62,9 @@ ms() { awk -v s="$1" 'BEGIN { m = s * 1000; printf(m >= 100 ? "%.0f ms" : m >= 1
 rows=()
 verdicts=()
 
-# compare NAME COMMAND_A COMMAND_B ROUNDS RUNS_PER_ROUND TARGET_RATIO TARGET_TEXT
+# compare NAME COMMAND_A COMMAND_B ROUNDS RUNS_PER_ROUND [TARGET_RATIO TARGET_TEXT]
 compare() {
-  local name=$1 a=$2 b=$3 rounds=$(($4 * scale)) runs=$5 target=$6 target_text=$7
+  local name=$1 a=$2 b=$3 rounds=$(($4 * scale)) runs=$5 target=${6:-} target_text=${7:-}
   local times_a="$work/a.times" times_b="$work/b.times"
   : >"$times_a"
   : >"$times_b"
@@ -64,9 +82,12 @@ compare() {
   median_a=$(median <"$times_a")
   median_b=$(median <"$times_b")
   ratio=$(awk -v a="$median_a" -v b="$median_b" 'BEGIN { printf "%.4f", a / b }')
-  verdict=$(awk -v r="$ratio" -v t="$target" 'BEGIN { print (r <= t) ? "met" : "MISSED" }')
+  verdict=
+  if [ -n "$target" ]; then
+    verdict=$(awk -v r="$ratio" -v t="$target" 'BEGIN { print (r <= t) ? "met" : "MISSED" }')
+    verdicts+=("$verdict")
+  fi
   rows+=("| $name | \`$(shown "$a")\` | $(ms "$median_a") | \`$(shown "$b")\` | $(ms "$median_b") | $ratio | $target_text | $verdict |")
-  verdicts+=("$verdict")
 }
 
 # Peak resident set in MiB of the program on the answers in file $1, the median of three runs.
@@ -87,6 +108,12 @@ compare "largest game vs keepassxc-cli" "$largest" \
 compare "largest game vs the kernel's bytes" "$largest" \
   "head -c 9050000 /dev/urandom > /dev/null" 10 3 3 "≤ 3"
 compare "small game vs pwgen" "$small" "pwgen -s -y 16 1 > /dev/null" 10 30 1.5 "≤ 1.5"
+for i in "${!variant_programs[@]}"; do
+  other=${variant_programs[i]}
+  compare "small game vs ${variant_names[i]}" "$small" "$other < $work/small_game.txt > /dev/null" 10 30
+  compare "largest game vs ${variant_names[i]}" "$largest" \
+    "$other < $work/largest_game.txt > /dev/null" 5 3
+done
 
 echo "== peak memory" >&2
 peak_largest=$(peak_mib largest_game.txt)
@@ -117,6 +144,9 @@ echo
 echo "largest_game.txt: yes, start, 1000000, 1000000, 1000000, hello, end of input at the menu;"
 echo "small_game.txt: yes, start, 8, 4, 4, hello, end of input; small_games_N.txt: the same game"
 echo "N times with an empty menu answer between games."
+for i in "${!variant_programs[@]}"; do
+  echo "${variant_names[i]}/snorkelbun: ${variant_programs[i]#"$PWD"/}."
+done
 echo
 missed=0
 for verdict in "${verdicts[@]}"; do [ "$verdict" = met ] || missed=$((missed + 1)); done

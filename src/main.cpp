@@ -1,19 +1,13 @@
-// main.cpp — wires the console and the operating system's random source to the dialogue.
-#include <exception>
-#include <iostream>
+// main.cpp — wires the standard descriptors and the OS random source to the dialogue.
+#include <unistd.h>
 
 #include "dialogue/dialogue.hpp"
-#include "platform/random_source.hpp"
+#include "platform/os_random.hpp"
+#include "platform/process_guard.hpp"
 #include "platform/terminal.hpp"
 
 int main() {
-  std::ios::sync_with_stdio(false);
-  try {
-    random_source random = os_random_source();
-    terminal tty{std::cin, std::cout, std::cerr};
-    return run_dialogue(tty, random);
-  } catch (const std::exception& failure) {
-    std::cerr << "snorkelbun: " << failure.what() << '\n';
-    return 1;
-  }
+  refuse_dumps_and_tracing();
+  terminal tty(STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO);
+  return run_dialogue(tty, fill_from_os);
 }

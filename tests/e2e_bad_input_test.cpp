@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -140,12 +142,14 @@ std::vector<bad_line> bad_lines_at(std::size_t stop) {
   const std::string huge_zeros = std::string(mib16, '0') + "\n";
   const std::string huge_count = "1" + std::string(mib16, '0') + "\n";
   const std::string huge_text = std::string(mib16, 'y') + "\n";
+  const std::string too_long = std::string(mib16 + 1, 'y') + "\n";
   const std::string not_utf8 = "\xff\xc0\xaf\xed\xa0\x80\n";
   if (name == "start") {
     return {{"\n", outcome::taken, "w", "any line starts"},
             {not_utf8, outcome::taken, "w", "invalid UTF-8 starts too"},
             {"\0\0\n"s, outcome::taken, "w", "NUL bytes start too"},
-            {huge_text, outcome::taken, "w", "a 16 MiB line starts too"}};
+            {huge_text, outcome::taken, "w", "a 16 MiB line starts too"},
+            {too_long, outcome::taken, "w", "a line over 16 MiB starts too"}};
   }
   if (count) {
     return {{"\n", outcome::asked_again_with_hint, "w", "an empty line is no count"},
@@ -156,14 +160,16 @@ std::vector<bad_line> bad_lines_at(std::size_t stop) {
              outcome::asked_again_with_hint, "w", "a NUL byte before a digit"},
             {huge_text, outcome::asked_again_with_hint, "w", "16 MiB of letters"},
             {huge_count, outcome::asked_again_with_hint, "w", "a 16 MiB number is too large"},
-            {huge_zeros, outcome::taken, "w", "16 MiB of zeros are the count 0"}};
+            {huge_zeros, outcome::taken, "w", "16 MiB of zeros are the count 0"},
+            {"0" + too_long, outcome::asked_again_with_hint, "w", "a line over 16 MiB is dropped"}};
   }
   if (name == "word") {
     return {{"\n", outcome::taken, "", "the empty word"},
             {not_utf8, outcome::asked_again_with_hint, "w", "invalid UTF-8"},
             {"w\xC3\n", outcome::asked_again_with_hint, "w", "a sequence cut short"},
             {"w\0\n"s, outcome::taken, "w\\x00", "a NUL byte is part of the word"},
-            {huge_text, outcome::taken, huge_text.substr(0, mib16), "a 16 MiB word, whole"}};
+            {huge_text, outcome::taken, huge_text.substr(0, mib16), "a 16 MiB word, whole"},
+            {too_long, outcome::asked_again_with_hint, "w", "a word over 16 MiB is dropped"}};
   }
   // The consent question and the menu take one exact answer and ask again on anything else;
   // at the menu that answer is the empty line.
@@ -173,7 +179,8 @@ std::vector<bad_line> bad_lines_at(std::size_t stop) {
       {"\0"s + answers[stop] + "\n", outcome::asked_again, "w", "a NUL byte before it"},
       {answers[stop] + "\r\n", outcome::asked_again, "w", "a carriage return after it"},
       {" " + answers[stop] + "\n", outcome::asked_again, "w", "a blank before it"},
-      {huge_text, outcome::asked_again, "w", "a 16 MiB line"}};
+      {huge_text, outcome::asked_again, "w", "a 16 MiB line"},
+      {too_long, outcome::asked_again, "w", "a line over 16 MiB"}};
   if (!answers[stop].empty()) {
     lines.push_back({"\n", outcome::asked_again, "w", "an empty line"});
   }
@@ -244,14 +251,20 @@ TEST(bad_input, a_last_line_without_a_line_feed_counts_as_a_line_at_every_prompt
   }
 }
 
-// A standard input that is closed, or that cannot be read (a folder), ends the input at the
-// first prompt: status 0 and nothing after the consent question.
-TEST(bad_input, a_closed_or_unreadable_standard_input_is_the_end_of_input) {
-  for (const input_kind in : {input_kind::closed, input_kind::directory}) {
-    SCOPED_TRACE(in == input_kind::closed ? "closed" : "a folder");
-    const run_result result = run("", in);
-    EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.err, "");
+// A standard input that is closed, or that cannot be read (a folder), is a read error, not the
+// end of input: one line on standard error says why, and the status is 1. The consent question
+// was written before the read.
+TEST(bad_input, a_closed_or_unreadable_standard_input_is_a_read_error) {
+  const struct {
+    input_kind in;
+    int error;
+  } cases[] = {{input_kind::closed, EBADF}, {input_kind::directory, EISDIR}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::strerror(c.error));
+    const run_result result = run("", c.in);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err,
+              "snorkelbun: cannot read standard input: "s + std::strerror(c.error) + "\n");
     EXPECT_TRUE(result.out == clean().ended_at[0].out);
   }
 }

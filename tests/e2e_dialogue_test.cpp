@@ -107,8 +107,13 @@ TEST(e2e_dialogue, games_with_no_drawn_characters_show_the_word_as_rendered) {
   } games[] = {
       {"0\n0\n0\n", "hello world", "helloworld", "blanks vanish"},
       {"0\n0\n0\n", "No", "", "the word declined: two blanks between the arrows"},
-      {"0\n0\n0\n", "nO", "", "every case mix of No declines"},
+      {"0\n0\n0\n", "no", "", "no declines"},
+      {"0\n0\n0\n", "NO", "", "NO declines"},
+      {"0\n0\n0\n", "nO", "", "nO declines"},
       {"0\n0\n0\n", "No ", "No", "No with a blank is a word"},
+      {"0\n0\n0\n", "No\r", "No\\r", "No with a carriage return is a word"},
+      {"0\n0\n0\n", "NO\t", "NO\\t", "NO with a tab is a word"},
+      {"0\n0\n0\n", "N0", "N0", "N and the digit zero is a word"},
       {"0\n0\n0\n", " no", "no", "a blank before no makes it a word"},
       {"0\n0\n0\n", "n", "n", "a single n is a word"},
       {"0\n0\n0\n", "", "", "an empty word contributes nothing"},
@@ -241,6 +246,16 @@ TEST(e2e_dialogue, a_word_that_is_not_utf8_gets_a_hint_and_the_question_again) {
   EXPECT_EQ(run.out, opening() + letters_question + symbols_question + numbers_question +
                          word_question + word_question + word_question + shown("ok") + menu_prompt);
   EXPECT_EQ(run.err, word_hint + word_hint);
+}
+
+// A word one byte longer than the longest answer taken is dropped whole, with a hint of its own;
+// the game goes on with the next answer.
+TEST(e2e_dialogue, a_word_over_sixteen_mebibytes_gets_a_hint_and_the_question_again) {
+  const std::string too_long((16u << 20) + 1, 'q');
+  const program_result run = run_program(past_opening + "0\n0\n0\n" + too_long + "\nok\n");
+  EXPECT_EQ(run.out, opening() + letters_question + symbols_question + numbers_question +
+                         word_question + word_question + shown("ok") + menu_prompt);
+  EXPECT_EQ(run.err, long_word_hint);
 }
 
 TEST(e2e_dialogue, end_of_input_at_any_prompt_ends_the_program_quietly) {

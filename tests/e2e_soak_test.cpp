@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -13,6 +12,7 @@
 
 #include "support/child_process.hpp"
 #include "support/prompts.hpp"
+#include "support/sanitizer_quarantine.hpp"
 #include "support/scratch_file.hpp"
 
 namespace {
@@ -96,28 +96,6 @@ soak_run play(std::uint64_t games) {
   run.errors = err_file.read();
   return run;
 }
-
-// AddressSanitizer holds freed memory back, up to 256 MiB, to catch a later use of it; while it
-// lives, the programs started here hold back at most 1 MiB, so that what the soak measures is
-// the program's own memory. A program built without the sanitizer ignores the setting.
-struct small_sanitizer_quarantine {
-  std::optional<std::string> saved;
-  small_sanitizer_quarantine() {
-    if (const char* options = std::getenv("ASAN_OPTIONS")) {
-      saved = options;
-    }
-    setenv("ASAN_OPTIONS", ((saved ? *saved + ":" : "") + "quarantine_size_mb=1").c_str(), 1);
-  }
-  ~small_sanitizer_quarantine() {
-    if (saved) {
-      setenv("ASAN_OPTIONS", saved->c_str(), 1);
-    } else {
-      unsetenv("ASAN_OPTIONS");
-    }
-  }
-  small_sanitizer_quarantine(const small_sanitizer_quarantine&) = delete;
-  small_sanitizer_quarantine& operator=(const small_sanitizer_quarantine&) = delete;
-};
 
 // The memory a million games need is what a thousand need, give or take a generous 16 MiB (the
 // sanitizers' bookkeeping of freed memory included): nothing grows with the number of games.

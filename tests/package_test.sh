@@ -37,13 +37,34 @@ trap cleanup EXIT
 # --- What the package holds and needs.
 check "package name is snorkelbun" [ "$(dpkg-deb -f "$deb" Package)" = snorkelbun ]
 dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | sort >"$work/files"
-check "package holds the program and its manual page, nothing else" \
-  diff -u <(printf '%s\n' ./usr/bin/snorkelbun ./usr/share/man/man1/snorkelbun.1) "$work/files"
+check "package holds the program, its manual page, copyright file and changelog, nothing else" \
+  diff -u <(printf '%s\n' ./usr/bin/snorkelbun ./usr/share/doc/snorkelbun/changelog.gz \
+    ./usr/share/doc/snorkelbun/copyright ./usr/share/man/man1/snorkelbun.1.gz) "$work/files"
+dpkg-deb -x "$deb" "$work/unpacked"
+# The C library is linked dynamically, as Debian's policy asks, and nothing else is: the C++
+# runtime is built into the program. So the package depends on libc6 alone.
+needed=$(readelf -d "$work/unpacked/usr/bin/snorkelbun" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' |
+  sort | tr '\n' ' ')
+c_library_only() { [[ $needed =~ ^(ld-linux[^ ]*\ )?libc\.so\.6\ (libm\.so\.6\ )?$ ]]; }
+check "the program needs the shared C library and nothing else (needs: $needed)" c_library_only
 depends=$(dpkg-deb -f "$deb" Depends)
 names=$(printf '%s\n' "$depends" | tr ',' '\n' | sed 's/(.*)//; s/[[:space:]]//g' | sort | tr '\n' ' ')
-# A statically linked program depends on nothing; a dynamically linked one on the runtimes.
-runtime_only() { [[ -z ${names// /} || $names =~ ^libc6\ (libgcc-s1\ )?libstdc\+\+6\ $ ]]; }
-check "depends on nothing beyond the C and C++ runtime libraries (Depends: $depends)" runtime_only
+check "depends on the C library alone (Depends: $depends)" [ "$names" = "libc6 " ]
+# The copyright file, in Debian's machine-readable format, states the terms of LICENSE.
+copyright=$work/unpacked/usr/share/doc/snorkelbun/copyright
+terms_of_copyright() { sed -n '/^License: Expat$/,$p' "$copyright" | sed '1d; s/^ //; s/^\.$//'; }
+terms_of_license() { sed '1,/^Copyright (c) /d' "$repo/LICENSE" | sed '1{/^$/d}'; }
+check "the copyright file has the format's header" \
+  grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' "$copyright"
+check "the copyright file names the holders of LICENSE" grep -qxF \
+  "Copyright: $(sed -n 's/^Copyright (c) //p' "$repo/LICENSE")" "$copyright"
+check "the copyright file states the terms of LICENSE as an Expat licence" \
+  diff -u <(terms_of_license) <(terms_of_copyright)
+version=$(dpkg-deb -f "$deb" Version)
+changelog=$work/changelog
+zcat "$work/unpacked/usr/share/doc/snorkelbun/changelog.gz" >"$changelog"
+check "the changelog's latest entry is version $version" \
+  [ "$(dpkg-parsechangelog -l "$changelog" -S Version)" = "$version" ]
 
 # --- Install.
 if [ "$mode" = --system ]; then
@@ -51,8 +72,9 @@ if [ "$mode" = --system ]; then
     echo "snorkelbun is already installed on this machine; not touching it" >&2
     exit 2
   fi
-  # --path-include overrides a local dpkg setting that leaves manual pages out.
-  dpkg -i --path-include='/usr/share/man/man1/snorkelbun.1' "$deb" >/dev/null
+  # --path-include overrides a local dpkg setting that leaves manual pages and documents out.
+  dpkg -i --path-include='/usr/share/man/man1/snorkelbun.1.gz' \
+    --path-include='/usr/share/doc/snorkelbun/*' "$deb" >/dev/null
   installed=yes
   root=
   dpkg_installed() { dpkg-query -W -f '${Status}' snorkelbun | grep -q ' installed$'; }
@@ -64,7 +86,7 @@ else
   man_of() { man -M "$root/usr/share/man" snorkelbun; }
 fi
 program=$root/usr/bin/snorkelbun
-page=$root/usr/share/man/man1/snorkelbun.1
+page=$root/usr/share/man/man1/snorkelbun.1.gz
 
 # --- A short dialogue: a game of 2 letters, 3 symbols, 4 numbers and a word; the advice page;
 # then a refused count and a refused word, and the end of input at the word question.
@@ -87,7 +109,7 @@ check "a refused count and a refused word each get one hint on standard error" \
   [ "$(wc -l <"$work/err")" -eq 2 ]
 
 # --- The manual page.
-groff_says=$(groff -ww -mandoc -z "$page" 2>&1)
+groff_says=$(zcat "$page" | groff -ww -mandoc -z 2>&1)
 check "groff -ww -mandoc -z has nothing to say${groff_says:+: $groff_says}" [ -z "$groff_says" ]
 man --warnings=w -l "$page" >"$work/page" 2>"$work/man-err"
 status=$?
@@ -104,15 +126,21 @@ while IFS= read -r hint; do
 done <"$work/err"
 unicode=$(sed -n 's/.*(Unicode \([0-9.]*\)).*/\1/p' "$repo/src/platform/unicode_tables.inc")
 check "the page names Unicode $unicode" grep -q "Unicode $unicode" "$work/page"
-version=$(dpkg-deb -f "$deb" Version)
-footer_names_version() { tail -1 "$work/page" | grep -q "^snorkelbun $version "; }
-check "the page's footer names version $version" footer_names_version
+# The footer names the version and the date of the sources, which the changelog's entry has too.
+date=$(date -u -d "@$(dpkg-parsechangelog -l "$changelog" -S Timestamp)" +%Y-%m-%d)
+footer_names_version_and_date() {
+  [ -n "$date" ] && tail -1 "$work/page" | grep -q "^snorkelbun $version  *$date "
+}
+check "the page's footer names version $version and the date $date" footer_names_version_and_date
 
 # --- Remove.
 if [ "$mode" = --system ]; then
   dpkg --purge snorkelbun >/dev/null
   installed=no
-  files_gone() { [ ! -e /usr/bin/snorkelbun ] && [ ! -e /usr/share/man/man1/snorkelbun.1 ]; }
+  files_gone() {
+    [ ! -e /usr/bin/snorkelbun ] && [ ! -e /usr/share/man/man1/snorkelbun.1.gz ] &&
+      [ ! -e /usr/share/doc/snorkelbun ]
+  }
   check "removing the package takes its files away" files_gone
 fi
 

@@ -1,8 +1,6 @@
 // advice.cpp — the texts of the advice page and its continue prompt.
 #include "dialogue/advice.hpp"
 
-#include <optional>
-#include <string>
 #include <string_view>
 
 namespace {
@@ -27,6 +25,6 @@ bool show_advice(terminal& tty) {
   for (const std::string_view text : advice_texts) {
     print_text(tty, text);
   }
-  const std::optional<std::string> the_end = prompted_read(tty, continue_prompt);
-  return the_end.has_value();
+  const reply the_end = prompted_read(tty, continue_prompt);
+  return the_end.kind != reply_kind::over;
 }

@@ -1,9 +1,12 @@
 // dialogue.cpp — the opening sequence, the consent gate, the menu and the cycle of games.
 #include "dialogue/dialogue.hpp"
 
-#include <optional>
+#include <cstring>
+#include <exception>
+#include <new>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "dialogue/advice.hpp"
 #include "dialogue/lower_case.hpp"
@@ -40,13 +43,14 @@ constexpr std::string_view menu_prompt =
 
 }  // namespace
 
+// A too long answer is no answer either question takes: it is asked again like any other.
 bool check(terminal& tty) {
   for (;;) {
-    const std::optional<std::string> confirm = prompted_read(tty, consent_question);
-    if (!confirm) {
+    const reply confirm = prompted_read(tty, consent_question);
+    if (confirm.kind == reply_kind::over) {
       return false;
     }
-    if (equals_lower_case(*confirm, "yes")) {
+    if (confirm.kind == reply_kind::line && equals_lower_case(confirm.text, "yes")) {
       return true;
     }
   }
@@ -54,29 +58,56 @@ bool check(terminal& tty) {
 
 bool lastcheck(terminal& tty) {
   for (;;) {
-    const std::optional<std::string> again = prompted_read(tty, menu_prompt);
-    if (!again) {
+    const reply again = prompted_read(tty, menu_prompt);
+    if (again.kind == reply_kind::over) {
       return false;
     }
-    if (equals_lower_case(*again, "i")) {
+    if (again.kind == reply_kind::too_long) {
+      continue;
+    }
+    if (equals_lower_case(again.text, "i")) {
       return show_advice(tty);
     }
-    if (again->empty()) {
+    if (again.text.empty()) {
       return true;
     }
   }
 }
 
-int run_dialogue(terminal& tty, random_source& random) {
+namespace {
+
+void play(terminal& tty, random_source& random) {
   print_text(tty, welcome_banner);
   print_text(tty, safety_notice);
   bool going = check(tty);
   if (going) {
     print_text(tty, acknowledgement);
-    going = prompted_read(tty, start_prompt).has_value();
+    going = prompted_read(tty, start_prompt).kind != reply_kind::over;
   }
   while (going) {
     going = game(tty, random) && lastcheck(tty);
+  }
+}
+
+}  // namespace
+
+int run_dialogue(terminal& tty, random_source::filler fill) {
+  try {
+    random_source random(std::move(fill));
+    play(tty, random);
+  } catch (const std::bad_alloc&) {
+    tty.flush();
+    print_error(tty, "snorkelbun: out of memory");
+    return 1;
+  } catch (const std::exception& failure) {
+    tty.flush();
+    print_error(tty, std::string("snorkelbun: ") + failure.what());
+    return 1;
+  }
+  if (const int error = tty.read_error()) {
+    print_error(tty,
+                std::string("snorkelbun: cannot read standard input: ") + std::strerror(error));
+    return 1;
   }
   return output_failed(tty) ? 1 : 0;
 }

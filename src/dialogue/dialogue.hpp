@@ -13,7 +13,10 @@ bool check(terminal& tty);
 // the question again with nothing else written. False when the input ends first.
 bool lastcheck(terminal& tty);
 
-// Runs the opening sequence once and then games and menus without end. There is no quit
-// answer: the dialogue ends only when the input ends (status 0) or the output can no longer be
-// written (status 1). Returns that exit status.
-int run_dialogue(terminal& tty, random_source& random);
+// Makes the random source ready over `fill`, runs the opening sequence once and then games and
+// menus without end. There is no quit answer: the dialogue ends only when the input ends
+// (status 0), the input cannot be read (status 1, "snorkelbun: cannot read standard input:"
+// and the reason on the error stream), the output can no longer be written (status 1), memory
+// runs out (status 1, "snorkelbun: out of memory") or the random source fails (status 1, the
+// reason on the error stream). Returns that exit status.
+int run_dialogue(terminal& tty, random_source::filler fill);

@@ -3,7 +3,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <string>
 #include <string_view>
 
 #include "generator/compose.hpp"
@@ -41,30 +40,42 @@ constexpr std::string_view farewell_notice =
 
 constexpr std::string_view count_hint = "Please enter a whole number up to 1000000.";
 constexpr std::string_view word_hint = "Please enter the word as UTF-8 text.";
+constexpr std::string_view long_word_hint = "Please enter a word of up to 16 MiB.";
+static_assert(longest_answer == std::size_t{16} << 20, "the hint names the longest answer");
 
-// Asks `question` until the answer is a count the game can draw.
+// Asks `question` until the answer is a count the game can draw; an answer too long to be taken
+// is no count either.
 std::optional<std::int64_t> ask_count(terminal& tty, std::string_view question) {
   for (;;) {
-    const std::optional<std::string> answer = prompted_read(tty, question);
-    if (!answer) {
+    const reply answer = prompted_read(tty, question);
+    if (answer.kind == reply_kind::over) {
       return std::nullopt;
     }
-    const std::optional<std::int64_t> count = parse_count(*answer);
-    if (count && *count <= max_count) {
-      return count;
+    if (answer.kind == reply_kind::line) {
+      const std::optional<std::int64_t> count = parse_count(answer.text);
+      if (count && *count <= max_count) {
+        return count;
+      }
     }
-    print_hint(tty, count_hint);
+    print_error(tty, count_hint);
   }
 }
 
-// Asks the word question until the answer is valid UTF-8.
-std::optional<std::string> ask_word(terminal& tty) {
+// Asks the word question until the answer is valid UTF-8 and short enough to be taken. The word
+// is the console's view of the answer, valid until the next question.
+std::optional<std::string_view> ask_word(terminal& tty) {
   for (;;) {
-    std::optional<std::string> answer = prompted_read(tty, word_question);
-    if (!answer || utf8::is_valid(*answer)) {
-      return answer;
+    const reply answer = prompted_read(tty, word_question);
+    if (answer.kind == reply_kind::over) {
+      return std::nullopt;
     }
-    print_hint(tty, word_hint);
+    if (answer.kind == reply_kind::too_long) {
+      print_error(tty, long_word_hint);
+    } else if (!utf8::is_valid(answer.text)) {
+      print_error(tty, word_hint);
+    } else {
+      return answer.text;
+    }
   }
 }
 
@@ -88,13 +99,13 @@ bool game(terminal& tty, random_source& random) {
   if (!nr_numbers) {
     return false;
   }
-  const std::optional<std::string> your_word = ask_word(tty);
+  const std::optional<std::string_view> your_word = ask_word(tty);
   if (!your_word) {
     return false;
   }
   std::optional<std::string_view> word;
   if (!declines_word(*your_word)) {
-    word = *your_word;
+    word = your_word;
   }
 
   // The password is written in its pieces, straight from the element list: a large one is then

@@ -1,6 +1,8 @@
 // wipe.cpp — the wiping primitive, on each C library with what it offers.
-// memset_s is declared only when this is asked for before the first C header.
-#define __STDC_WANT_LIB_EXT1__ 1
+#if defined(__APPLE__)
+// memset_s is declared only when the C standard's name for it is defined before the first header.
+#define __STDC_WANT_LIB_EXT1__ 1  // NOLINT(bugprone-reserved-identifier)
+#endif
 #include "platform/wipe.hpp"
 
 #include <string.h>

@@ -11,6 +11,7 @@
 #include <csignal>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 #include "support/program_launcher.hpp"
 
@@ -36,9 +37,26 @@ void exec_program(const child_options& options) {
   std::signal(SIGPIPE, options.ignore_sigpipe ? SIG_IGN : SIG_DFL);
   std::signal(SIGHUP, options.ignore_sighup ? SIG_IGN : SIG_DFL);
   std::signal(SIGINT, SIG_DFL);
+  for (const auto& [fd, wanted] : {std::pair{STDIN_FILENO, options.nonblocking_input},
+                                   std::pair{STDOUT_FILENO, options.nonblocking_output}}) {
+    if (wanted && fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK) != 0) {
+      _exit(126);
+    }
+  }
+  if (options.address_space_limit != 0) {
+    const auto bytes = static_cast<rlim_t>(options.address_space_limit);
+    const rlimit limit{bytes, bytes};
+    if (setrlimit(RLIMIT_AS, &limit) != 0) {
+      _exit(126);
+    }
+  }
   alarm(options.hang_guard_seconds);
-  char* const argv[] = {const_cast<char*>(SNORKELBUN_PROGRAM), nullptr};
-  exec_launched(SNORKELBUN_PROGRAM, argv);
+  std::vector<char*> argv{const_cast<char*>(options.program.c_str())};
+  for (const std::string& argument : options.arguments) {
+    argv.push_back(const_cast<char*>(argument.c_str()));
+  }
+  argv.push_back(nullptr);
+  exec_launched(options.program.c_str(), argv.data());
   _exit(127);
 }
 

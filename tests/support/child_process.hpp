@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <vector>
 
 // The descriptors that become the program's standard input, output and error; -1 leaves that
 // stream closed.
@@ -15,6 +17,9 @@ struct child_streams {
 };
 
 struct child_options {
+  // The program to run, and its arguments.
+  std::string program = SNORKELBUN_PROGRAM;
+  std::vector<std::string> arguments;
   // The program starts with SIGPIPE ignored, so writes to a broken pipe fail instead.
   bool ignore_sigpipe = false;
   // The program starts with SIGHUP ignored, as under nohup.
@@ -22,6 +27,12 @@ struct child_options {
   // A program still running after this many seconds is stopped by SIGALRM, so that a hang
   // shows as a failure rather than a stuck test.
   unsigned hang_guard_seconds = 60;
+  // Standard input, or standard output, is set non-blocking (O_NONBLOCK) before the program
+  // starts, as a crashed program can leave a terminal or a shared pipe.
+  bool nonblocking_input = false;
+  bool nonblocking_output = false;
+  // When not 0, the most address space the program may map (RLIMIT_AS), in bytes.
+  std::uint64_t address_space_limit = 0;
 };
 
 // In a freshly forked child: closes every other descriptor, sets the signals and the hang

@@ -43,6 +43,9 @@ class live_program {
   // nothing when it is still running then.
   std::optional<child_end> wait_end(double seconds = 10);
 
+  // The program's process.
+  pid_t pid() const { return child_; }
+
   // Everything read from standard output (on the terminal, from the terminal) so far.
   const std::string& output() const { return output_; }
   // Everything read from standard error so far; always empty on the terminal.

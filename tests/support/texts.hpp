@@ -147,5 +147,6 @@ inline const std::string advice_page =
 
 inline const std::string count_hint = "Please enter a whole number up to 1000000.\n";
 inline const std::string word_hint = "Please enter the word as UTF-8 text.\n";
+inline const std::string long_word_hint = "Please enter a word of up to 16 MiB.\n";
 
 }  // namespace texts

@@ -1,0 +1,98 @@
+// descriptor_io.cpp — read and write retried through signals, short writes and O_NONBLOCK.
+#include "platform/descriptor_io.hpp"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+#if defined(__APPLE__)
+#include <sys/select.h>
+#else
+#include <poll.h>
+#endif
+
+namespace {
+
+bool would_block(int error) {
+  return error == EAGAIN || error == EWOULDBLOCK;
+}
+
+// Waits until `fd` can be read from (or written to): ready data, the end of input, or an error
+// all count, since the read or write that follows tells them apart. Returns 0 or an errno.
+// macOS's poll does not support devices, a terminal among them, so select serves there.
+int wait_until_ready(int fd, bool for_writing) {
+  for (;;) {
+#if defined(__APPLE__)
+    if (fd >= FD_SETSIZE) {
+      return EINVAL;
+    }
+    fd_set set;
+    FD_ZERO(&set);
+    FD_SET(fd, &set);
+    const int ready = select(fd + 1, for_writing ? nullptr : &set, for_writing ? &set : nullptr,
+                             nullptr, nullptr);
+#else
+    pollfd watched{fd, static_cast<short>(for_writing ? POLLOUT : POLLIN), 0};
+    const int ready = poll(&watched, 1, -1);
+#endif
+    if (ready >= 0) {
+      return 0;
+    }
+    if (errno != EINTR) {
+      return errno;
+    }
+  }
+}
+
+}  // namespace
+
+read_result read_some(int fd, std::span<char> out) {
+  for (;;) {
+    const ssize_t got = read(fd, out.data(), out.size());
+    if (got >= 0) {
+      return {static_cast<std::size_t>(got), 0};
+    }
+    const int error = errno;
+    if (error == EINTR) {
+      continue;
+    }
+    if (!would_block(error)) {
+      return {0, error};
+    }
+    if (const int wait_error = wait_until_ready(fd, false)) {
+      return {0, wait_error};
+    }
+  }
+}
+
+int write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = write(fd, bytes.data(), bytes.size());
+    if (written > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(written));
+      continue;
+    }
+    // A write that took nothing is waited out like one that would block.
+    const int error = written == 0 ? EAGAIN : errno;
+    if (error == EINTR) {
+      continue;
+    }
+    if (!would_block(error)) {
+      return error;
+    }
+    if (const int wait_error = wait_until_ready(fd, true)) {
+      return wait_error;
+    }
+  }
+  return 0;
+}
+
+bool hung_up(int fd) {
+#if defined(__APPLE__)
+  static_cast<void>(fd);
+  return false;
+#else
+  pollfd watched{fd, POLLIN, 0};
+  return poll(&watched, 1, 0) == 1 && (watched.revents & POLLHUP) != 0;
+#endif
+}

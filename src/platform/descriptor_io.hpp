@@ -1,0 +1,28 @@
+// descriptor_io.hpp — reading and writing a file descriptor as if it always blocked.
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <string_view>
+
+// The outcome of one read: how many bytes arrived (0 at the end of input), or the errno of the
+// failure, with `bytes` then 0.
+struct read_result {
+  std::size_t bytes = 0;
+  int error = 0;
+};
+
+// Reads at least one byte into `out`, or learns that the input has ended, or fails. A read cut
+// short by a signal is tried again, and a descriptor with no data yet (O_NONBLOCK) is waited on
+// until it has some, so that a non-blocking descriptor reads like a blocking one; its flags are
+// left as they are.
+read_result read_some(int fd, std::span<char> out);
+
+// Writes all of `bytes`: short writes are continued, interrupted ones tried again, and a full
+// non-blocking descriptor is waited on. Returns 0, or the errno of the write that failed.
+int write_all(int fd, std::string_view bytes);
+
+// True when `fd` is a terminal that has hung up (its window was closed): there, a read fails
+// with EIO or returns 0, whichever the race with the hang-up gives, and either means the end of
+// the input. Always false on macOS, whose poll does not look at terminals.
+bool hung_up(int fd);

@@ -1,0 +1,367 @@
+// e2e_secrets_test.cpp — what another process can learn of the passwords from the running
+// program: no copy of a password, a word or the random bytes in its memory at the menu, no core
+// dump, and no read of its memory by another process of the same user.
+#include <fcntl.h>
+#include <grp.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "support/live_program.hpp"
+#include "support/passwords.hpp"
+#include "support/prompts.hpp"
+#include "support/scratch_file.hpp"
+
+namespace {
+
+using namespace std::string_literals;
+
+#if defined(__linux__)
+
+// The readable mappings of process `pid`, read through /proc: each with its line of
+// /proc/PID/maps. A mapping that cannot be read (the kernel's [vvar], say) is left out, and so
+// is one larger than 128 MiB: the program never holds that much at the menu, but a sanitizer
+// maps its shadow memory so, terabytes of it.
+struct mapping {
+  std::string line;
+  std::string bytes;
+};
+
+std::vector<mapping> read_memory(pid_t pid) {
+  const std::string proc = "/proc/" + std::to_string(pid);
+  std::ifstream maps(proc + "/maps");
+  const int mem = open((proc + "/mem").c_str(), O_RDONLY);
+  if (mem < 0) {
+    ADD_FAILURE() << "cannot open " << proc << "/mem: " << std::strerror(errno);
+    return {};
+  }
+  std::vector<mapping> memory;
+  for (std::string line; std::getline(maps, line);) {
+    std::uint64_t start = 0;
+    std::uint64_t end = 0;
+    char dash = 0;
+    std::string permissions;
+    std::istringstream fields(line);
+    fields >> std::hex >> start >> dash >> end >> permissions;
+    if (!fields || permissions.empty() || permissions[0] != 'r' || end - start > (128u << 20)) {
+      continue;
+    }
+    std::string bytes(end - start, '\0');
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t got =
+          pread(mem, bytes.data() + done, bytes.size() - done, static_cast<off_t>(start + done));
+      if (got <= 0) {
+        break;
+      }
+      done += static_cast<std::size_t>(got);
+    }
+    if (done == bytes.size()) {
+      memory.push_back({line, std::move(bytes)});
+    }
+  }
+  close(mem);
+  return memory;
+}
+
+// Waits until process `pid` sits in the read system call: the prompt it wrote last has been
+// seen, and it now waits for the answer. False when that does not happen within ten seconds.
+bool wait_until_reading(pid_t pid) {
+  const std::string path = "/proc/" + std::to_string(pid) + "/syscall";
+  for (int tries = 0; tries < 1000; ++tries) {
+    std::ifstream syscall(path);
+    long number = -1;
+    if (syscall >> number && number == SYS_read) {
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+// Every run of `width` bytes of the secrets, each with the name of the secret it belongs to; a
+// secret shorter than `width` is one run.
+struct secret_runs {
+  std::size_t width;
+  std::unordered_map<std::string_view, std::string> names;
+
+  void add(std::string_view secret, const std::string& name) {
+    if (secret.size() <= width) {
+      names.emplace(secret, name);
+      return;
+    }
+    for (std::size_t at = 0; at + width <= secret.size(); ++at) {
+      names.emplace(secret.substr(at, width), name);
+    }
+  }
+};
+
+// Where in `memory` a run of a secret stands: one line per finding, at most a few.
+std::vector<std::string> findings(const std::vector<mapping>& memory, const secret_runs& runs) {
+  std::vector<std::string> found;
+  for (const mapping& m : memory) {
+    const std::string_view bytes = m.bytes;
+    for (std::size_t at = 0; at + runs.width <= bytes.size() && found.size() < 5; ++at) {
+      const auto hit = runs.names.find(bytes.substr(at, runs.width));
+      if (hit != runs.names.end()) {
+        found.push_back(hit->second + " at offset " + std::to_string(at) + " of " + m.line);
+      }
+    }
+  }
+  return found;
+}
+
+// A word no text of the program holds: two runs of random letters with a blank between them,
+// which the password shows without the blank.
+std::string random_word() {
+  std::random_device device;
+  std::uniform_int_distribution<int> letter(0, 25);
+  std::string word;
+  for (int i = 0; i < 25; ++i) {
+    word += i == 12 ? ' ' : static_cast<char>('a' + letter(device));
+  }
+  return word;
+}
+
+#endif
+
+// Two games played, the program waiting in a read at the menu after the second: no run of 12 bytes
+// of either password or of either word, and no run of 8 of the random bytes the program took (its
+// recording build writes them to a file as it takes them), is anywhere in its memory. Every
+// buffer that held one is wiped once it has been used: the random block after the draws, the
+// element list and the rendered word when they are freed, the console's buffers once an answer
+// has been handed out or the output written. A run of 8 random bytes, or of 12 characters of a
+// password, turns up by chance with a probability far below one in a billion.
+TEST(secrets, nothing_in_the_programs_memory_at_the_menu_gives_a_password_away) {
+#if !defined(__linux__)
+  GTEST_SKIP() << "reads the program's memory through /proc, which only Linux has";
+#else
+  if (geteuid() != 0) {
+    GTEST_SKIP() << "the program is non-dumpable, so only root may read its memory";
+  }
+  for (const auto how : {live_program::wiring::pipes, live_program::wiring::terminal}) {
+    SCOPED_TRACE(how == live_program::wiring::pipes ? "pipes" : "terminal");
+    const scratch_file record;
+    child_options options;
+    options.program = SNORKELBUN_RECORDING_PROGRAM;
+    options.arguments = {record.path};
+    live_program program(how, options);
+    const std::string enter = how == live_program::wiring::terminal ? "\r" : "\n";
+    const std::string words[2] = {random_word(), random_word()};
+
+    ASSERT_TRUE(program.wait_for(prompt_phrase::consent));
+    program.type("yes" + enter);
+    ASSERT_TRUE(program.wait_for(prompt_phrase::start));
+    program.type(enter);
+    for (const std::string& word : words) {
+      for (const std::string_view question :
+           {prompt_phrase::letters, prompt_phrase::symbols, prompt_phrase::numbers}) {
+        ASSERT_TRUE(program.wait_for(question));
+        program.type("20" + enter);
+      }
+      ASSERT_TRUE(program.wait_for(prompt_phrase::word));
+      program.type(word + enter);
+      ASSERT_TRUE(program.wait_for(prompt_phrase::menu));
+      if (&word == &words[0]) {
+        program.type(enter);
+      }
+    }
+    ASSERT_TRUE(wait_until_reading(program.pid())) << "waits for the menu's answer";
+    const std::vector<mapping> memory = read_memory(program.pid());
+    const std::vector<std::string_view> passwords = passwords_in(program.output());
+    ASSERT_EQ(passwords.size(), 2u) << program.output();
+    const std::string random_bytes = record.read();
+    EXPECT_GE(random_bytes.size(), 3 * 256u) << "the start-up check and each game take a block";
+
+    secret_runs texts{12, {}};
+    for (int game = 0; game < 2; ++game) {
+      ASSERT_EQ(passwords[game].size(), 60u + words[game].size() - 1) << passwords[game];
+      texts.add(passwords[game], "password " + std::to_string(game + 1));
+      texts.add(words[game], "word " + std::to_string(game + 1));
+    }
+    secret_runs bytes{8, {}};
+    bytes.add(random_bytes, "random bytes");
+
+    std::size_t read_bytes = 0;
+    bool pool_seen = false;
+    for (const mapping& m : memory) {
+      read_bytes += m.bytes.size();
+      pool_seen =
+          pool_seen ||
+          m.bytes.find("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ") != std::string::npos;
+    }
+    EXPECT_TRUE(pool_seen) << "the scan reads the program's memory: the letters are there, in "
+                           << read_bytes << " bytes read";
+    for (const std::string& found : findings(memory, texts)) {
+      ADD_FAILURE() << found;
+    }
+    for (const std::string& found : findings(memory, bytes)) {
+      ADD_FAILURE() << found;
+    }
+  }
+#endif
+}
+
+#if defined(__linux__)
+
+// Writes `line` to `report` and ends the process.
+[[noreturn]] void report_and_exit(int report, const std::string& line) {
+  const std::string text = line + "\n";
+  static_cast<void>(write(report, text.data(), text.size()));
+  _exit(0);
+}
+
+// Runs as a process of the user that owns the program: starts the program and, as a control,
+// a dumpable process of the same user (sleep), then tries to open the memory of each and reads
+// the program's core-dump limit. Writes what it found to `report` as one line.
+[[noreturn]] void look_as_the_owner(const std::string& program_path, int report) {
+  const auto say = [report](const std::string& line) { report_and_exit(report, line); };
+  if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) {
+    say("skip: cannot become the user nobody");
+  }
+  // Core dumps as large as this user may ask for, so that a limit of 0 is the program's doing.
+  rlimit core{};
+  getrlimit(RLIMIT_CORE, &core);
+  core.rlim_cur = core.rlim_max;
+  setrlimit(RLIMIT_CORE, &core);
+  if (core.rlim_max == 0) {
+    say("skip: this user may not have core dumps at all");
+  }
+
+  int in[2];
+  int out[2];
+  if (pipe(in) != 0 || pipe(out) != 0) {
+    say("skip: no pipes");
+  }
+  const pid_t child = fork();
+  if (child == 0) {
+    dup2(in[0], STDIN_FILENO);
+    dup2(out[1], STDOUT_FILENO);
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, STDERR_FILENO);
+    for (int fd = 3; fd < 4096; ++fd) {
+      close(fd);
+    }
+    execl(program_path.c_str(), program_path.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(in[0]);
+  close(out[1]);
+  // By the time the consent question is written, the program has made its settings.
+  std::string output;
+  char buffer[4096];
+  while (output.find("(Yes / No)") == std::string::npos) {
+    const ssize_t got = read(out[0], buffer, sizeof buffer);
+    if (got <= 0) {
+      say("skip: the program does not run as this user");
+    }
+    output.append(buffer, static_cast<std::size_t>(got));
+  }
+  const pid_t control = fork();
+  if (control == 0) {
+    execl("/bin/sleep", "sleep", "60", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  const std::string control_proc = "/proc/" + std::to_string(control);
+  for (int tries = 0; tries < 500; ++tries) {
+    std::ifstream comm(control_proc + "/comm");
+    std::string name;
+    if (std::getline(comm, name) && name == "sleep") {
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  const auto opens = [](const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY);
+    if (fd >= 0) {
+      close(fd);
+    }
+    return fd >= 0;
+  };
+  const std::string program_proc = "/proc/" + std::to_string(child);
+  std::string found = std::string("program memory ") +
+                      (opens(program_proc + "/mem") ? "opened" : "refused") + ", control memory " +
+                      (opens(control_proc + "/mem") ? "opened" : "refused");
+  std::ifstream limits(program_proc + "/limits");
+  for (std::string line; std::getline(limits, line);) {
+    if (line.rfind("Max core file size", 0) == 0) {
+      std::istringstream fields(line.substr(std::string_view("Max core file size").size()));
+      std::string soft;
+      std::string hard;
+      fields >> soft >> hard;
+      found += ", core limit " + soft + " " + hard;
+    }
+  }
+  kill(child, SIGKILL);
+  kill(control, SIGKILL);
+  waitpid(child, nullptr, 0);
+  waitpid(control, nullptr, 0);
+  report_and_exit(report, found);
+}
+
+#endif
+
+// The program turns core dumps off and makes itself non-dumpable before it reads anything: a
+// process of the same user cannot open its memory, while it can open that of a dumpable one
+// (the control), and the program's core-dump limit is 0 although it was started with the
+// largest the user may have. Run as root, the test plays both as the user nobody, from a copy of
+// the program that user can run.
+TEST(secrets, core_dumps_and_memory_reads_by_the_same_user_are_refused) {
+#if !defined(__linux__)
+  GTEST_SKIP() << "looks at the program through /proc, which only Linux has";
+#else
+  namespace fs = std::filesystem;
+  std::string folder = (fs::temp_directory_path() / "snorkelbun-guard-XXXXXX").string();
+  ASSERT_NE(mkdtemp(folder.data()), nullptr);
+  const fs::path copy = fs::path(folder) / "snorkelbun";
+  fs::copy_file(SNORKELBUN_PROGRAM, copy);
+  fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(copy, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                            fs::perms::others_read | fs::perms::others_exec);
+
+  int report[2];
+  ASSERT_EQ(pipe(report), 0);
+  const pid_t owner = fork();
+  ASSERT_GE(owner, 0);
+  if (owner == 0) {
+    close(report[0]);
+    look_as_the_owner(copy.string(), report[1]);
+  }
+  close(report[1]);
+  std::string found;
+  char buffer[512];
+  for (ssize_t got; (got = read(report[0], buffer, sizeof buffer)) > 0;) {
+    found.append(buffer, static_cast<std::size_t>(got));
+  }
+  close(report[0]);
+  waitpid(owner, nullptr, 0);
+  fs::remove_all(folder);
+
+  if (found.rfind("skip: ", 0) == 0) {
+    GTEST_SKIP() << found;
+  }
+  EXPECT_EQ(found, "program memory refused, control memory opened, core limit 0 0\n");
+#endif
+}
+
+}  // namespace

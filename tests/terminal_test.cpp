@@ -1,0 +1,194 @@
+// terminal_test.cpp — the console over real descriptors: lines, over-long answers, wiping,
+// read and write failures, and non-blocking descriptors.
+#include "platform/terminal.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/scratch_file.hpp"
+
+namespace {
+
+using namespace std::string_literals;
+
+// A reply as text, to compare a whole sequence of them at once.
+std::string shown(const reply& r) {
+  switch (r.kind) {
+    case reply_kind::line:
+      return "line:" + std::string(r.text);
+    case reply_kind::too_long:
+      return "too long";
+    case reply_kind::over:
+      return "over";
+  }
+  return "?";
+}
+
+// The replies to prompts until the dialogue would be over, reading `input` from a file.
+std::vector<std::string> replies(const std::string& input, terminal_limits limits) {
+  const scratch_file in_file(input);
+  const int in = open(in_file.path.c_str(), O_RDONLY);
+  const int out = open("/dev/null", O_WRONLY);
+  std::vector<std::string> seen;
+  {
+    terminal tty(in, out, out, limits);
+    for (int asked = 0; asked < 10; ++asked) {
+      seen.push_back(shown(tty.ask("?")));
+      if (seen.back() == "over") {
+        break;
+      }
+    }
+  }
+  close(in);
+  close(out);
+  return seen;
+}
+
+// With a buffer of 4 bytes every line crosses reads and most make the buffer grow or move; an
+// answer of up to 6 bytes is taken. What follows an over-long answer in the same read is kept.
+TEST(console, reads_lines_across_reads_and_drops_over_long_ones) {
+  const struct {
+    std::string input;
+    std::vector<std::string> expected;
+    const char* why;
+  } cases[] = {
+      {"", {"over"}, "no input at all"},
+      {"a\nbc\n", {"line:a", "line:bc", "over"}, "two short lines"},
+      {"\n\n", {"line:", "line:", "over"}, "empty lines"},
+      {"abc", {"line:abc", "over"}, "a last line without a line feed"},
+      {"a\r\n", {"line:a\r", "over"}, "a carriage return stays"},
+      {"123456\n7\n", {"line:123456", "line:7", "over"}, "the longest answer, and one after it"},
+      {"123456", {"line:123456", "over"}, "the longest answer, last and without a line feed"},
+      {"1234567\nok\n", {"too long", "line:ok", "over"}, "one byte too long"},
+      {"1234567", {"too long", "over"}, "too long, last and without a line feed"},
+      {std::string(100, 'x') + "\nok\n" + std::string(7, 'y') + "\n\n",
+       {"too long", "line:ok", "too long", "line:", "over"},
+       "dropped over many reads, twice"},
+      {"ab\n" + std::string(20, 'x') + "\nc",
+       {"line:ab", "too long", "line:c", "over"},
+       "dropped between two answers"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    EXPECT_EQ(replies(c.input, {4, 6}), c.expected);
+  }
+  // A buffer larger than the longest answer finds the line feed of an over-long one at once.
+  EXPECT_EQ(replies("abcd\nabc\n", {64, 3}),
+            (std::vector<std::string>{"too long", "line:abc", "over"}));
+}
+
+// The answer handed out is wiped, with its line feed, as soon as the next prompt is asked.
+TEST(console, wipes_an_answer_at_the_next_prompt) {
+  const scratch_file in_file("secret\nnext\n");
+  const int in = open(in_file.path.c_str(), O_RDONLY);
+  const int out = open("/dev/null", O_WRONLY);
+  terminal tty(in, out, out);
+  const reply first = tty.ask("?");
+  ASSERT_EQ(shown(first), "line:secret");
+  EXPECT_EQ(shown(tty.ask("?")), "line:next");
+  EXPECT_EQ(std::string(first.text.data(), first.text.size() + 1), std::string(7, '\0'));
+  close(in);
+  close(out);
+}
+
+// A read error ends the dialogue and is kept for the caller to report; the prompt was written.
+TEST(console, a_read_error_is_over_and_kept) {
+  const scratch_file out_file;
+  const int in = open("/", O_RDONLY);
+  const int out = open(out_file.path.c_str(), O_WRONLY);
+  {
+    terminal tty(in, out, out);
+    EXPECT_EQ(shown(tty.ask("prompt")), "over");
+    EXPECT_EQ(tty.read_error(), EISDIR);
+    EXPECT_FALSE(tty.output_failed());
+  }
+  EXPECT_EQ(out_file.read(), "prompt");
+  close(in);
+  close(out);
+}
+
+// Pieces are written in order, those larger than the buffer straight from where they are.
+TEST(console, writes_pieces_of_any_size_in_order) {
+  const scratch_file out_file;
+  const int out = open(out_file.path.c_str(), O_WRONLY);
+  {
+    terminal tty(-1, out, out, {8, 8});
+    for (const char* piece : {"ab", "", "0123456789abcdef", "cd", "efghijkl", "m"}) {
+      tty.write(piece);
+    }
+    EXPECT_TRUE(tty.flush());
+  }
+  EXPECT_EQ(out_file.read(), "ab0123456789abcdefcdefghijklm");
+  close(out);
+}
+
+// Once the output cannot be written, asking is over at once: the input is not read, however
+// long it would have to wait.
+TEST(console, a_failed_output_is_over_before_any_read) {
+  if (access("/dev/full", W_OK) != 0) {
+    GTEST_SKIP() << "no /dev/full here";
+  }
+  int input[2];
+  ASSERT_EQ(pipe(input), 0);
+  ASSERT_EQ(write(input[1], "yes\n", 4), 4);
+  const int out = open("/dev/full", O_WRONLY);
+  {
+    terminal tty(input[0], out, out);
+    EXPECT_EQ(shown(tty.ask("prompt")), "over");
+    EXPECT_TRUE(tty.output_failed());
+    EXPECT_EQ(tty.read_error(), 0);
+  }
+  // Non-blocking now, so that a console that did read the answer fails here instead of hanging.
+  ASSERT_EQ(fcntl(input[0], F_SETFL, fcntl(input[0], F_GETFL) | O_NONBLOCK), 0);
+  char left[8];
+  EXPECT_EQ(read(input[0], left, sizeof left), 4) << "the answer is still unread";
+  close(input[0]);
+  close(input[1]);
+  close(out);
+}
+
+// A non-blocking input that has nothing yet is waited on; a non-blocking output that is full
+// is waited on until its reader takes more.
+TEST(console, waits_on_non_blocking_descriptors) {
+  int input[2];
+  int output[2];
+  ASSERT_EQ(pipe(input), 0);
+  ASSERT_EQ(pipe(output), 0);
+  for (const int fd : {input[0], output[1]}) {
+    ASSERT_EQ(fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK), 0);
+  }
+  const std::string large(1u << 20, 'p');
+  std::string received;
+  std::thread other_side([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    char buffer[4096];
+    while (received.size() < large.size() + 1) {
+      const ssize_t got = read(output[0], buffer, sizeof buffer);
+      if (got <= 0) {
+        break;
+      }
+      received.append(buffer, static_cast<std::size_t>(got));
+    }
+    static_cast<void>(write(input[1], "late\n", 5));
+  });
+  {
+    terminal tty(input[0], output[1], output[1]);
+    tty.write(large);
+    EXPECT_EQ(shown(tty.ask("?")), "line:late");
+  }
+  other_side.join();
+  EXPECT_EQ(received, large + "?");
+  for (const int fd : {input[0], input[1], output[0], output[1]}) {
+    close(fd);
+  }
+}
+
+}  // namespace
