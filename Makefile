@@ -1,11 +1,11 @@
 # Thin wrapper around CMake: `make run`, `make test`, `make bench`, `make install`, `make package`,
-# `make dist`.
+# `make dist`, `make cross`.
 BUILD ?= build
 CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || sysctl -n hw.ncpu 2>/dev/null || echo 2)
 
-.PHONY: all build run test lint install package dist bench bench-build unicode-tables clean
+.PHONY: all build run test lint install package dist bench bench-build unicode-tables cross clean
 
 all: build
 
@@ -67,6 +67,12 @@ unicode-tables:
 
 clean:
 	rm -rf $(BUILD)
+
+# Builds for macOS (x86-64, arm64) and for Linux on aarch64 and s390x, the Linux ones run under
+# qemu-user: tools/cross.sh, in $(CROSS_BUILD)/.
+CROSS_BUILD ?= build-cross
+cross:
+	JOBS=$(JOBS) bash tools/cross.sh $(CROSS_BUILD)
 
 # Fuzzes each libFuzzer target for FUZZ_SECONDS from its seed corpus (needs clang and libFuzzer).
 FUZZ_SECONDS ?= 60

@@ -26,8 +26,10 @@ if(CMAKE_CXX_LINK_PIE_SUPPORTED)
   target_compile_options(snorkelbun_hardening INTERFACE ${CMAKE_CXX_COMPILE_OPTIONS_PIE})
 endif()
 
-# -Werror=format-security needs -Wformat, which -Wall has too.
-set(CMAKE_REQUIRED_FLAGS -Wformat)
+# -Werror=format-security needs -Wformat, which -Wall has too. -Werror makes a flag that the
+# compiler takes but leaves unused for the target (clang's -fstack-clash-protection for macOS)
+# fail its check, as it would fail a build with SNORKELBUN_WERROR.
+set(CMAKE_REQUIRED_FLAGS "-Wformat -Werror")
 foreach(flag -fstack-protector-strong -fstack-clash-protection -fcf-protection -Wformat
              -Werror=format-security)
   string(MAKE_C_IDENTIFIER "SNORKELBUN_HAS${flag}" has_flag)

@@ -16,6 +16,7 @@
 #include "support/child_process.hpp"
 #include "support/live_program.hpp"
 #include "support/passwords.hpp"
+#include "support/program_launcher.hpp"
 #include "support/prompts.hpp"
 #include "support/sanitizer_quarantine.hpp"
 #include "support/scratch_file.hpp"
@@ -132,6 +133,10 @@ TEST(descriptors, a_line_of_a_gibibyte_is_dropped_within_bounded_memory) {
 TEST(descriptors, out_of_memory_is_one_line_and_status_1) {
   if (SNORKELBUN_PROGRAM_SANITIZED) {
     GTEST_SKIP() << "a sanitized program needs more address space than any such limit";
+  }
+  if (program_is_launched) {
+    GTEST_SKIP() << "the program runs under " << program_launcher
+                 << ", which the limit would bind, and which needs far more address space";
   }
   const struct {
     std::string word;

@@ -5,9 +5,12 @@
 #include <grp.h>
 #include <signal.h>
 #include <sys/resource.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#if defined(__linux__)
+#include <sys/syscall.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -28,6 +31,7 @@
 
 #include "support/live_program.hpp"
 #include "support/passwords.hpp"
+#include "support/program_launcher.hpp"
 #include "support/prompts.hpp"
 #include "support/scratch_file.hpp"
 
@@ -155,6 +159,10 @@ TEST(secrets, nothing_in_the_programs_memory_at_the_menu_gives_a_password_away) 
 #if !defined(__linux__)
   GTEST_SKIP() << "reads the program's memory through /proc, which only Linux has";
 #else
+  if (program_is_launched) {
+    GTEST_SKIP() << "the program runs under " << program_launcher
+                 << ", whose memory /proc shows, not the program's alone";
+  }
   if (geteuid() != 0) {
     GTEST_SKIP() << "the program is non-dumpable, so only root may read its memory";
   }
@@ -329,6 +337,10 @@ TEST(secrets, core_dumps_and_memory_reads_by_the_same_user_are_refused) {
 #if !defined(__linux__)
   GTEST_SKIP() << "looks at the program through /proc, which only Linux has";
 #else
+  if (program_is_launched) {
+    GTEST_SKIP() << "the program runs under " << program_launcher
+                 << ", whose process /proc shows, not the program's";
+  }
   namespace fs = std::filesystem;
   std::string folder = (fs::temp_directory_path() / "snorkelbun-guard-XXXXXX").string();
   ASSERT_NE(mkdtemp(folder.data()), nullptr);

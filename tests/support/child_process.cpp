@@ -13,6 +13,8 @@
 #include <thread>
 #include <utility>
 
+#include "support/program_launcher.hpp"
+
 namespace {
 
 child_end ended(int wait_status, const rusage& usage) {
@@ -54,7 +56,7 @@ void exec_program(const child_options& options) {
     argv.push_back(const_cast<char*>(argument.c_str()));
   }
   argv.push_back(nullptr);
-  execv(options.program.c_str(), argv.data());
+  exec_launched(options.program.c_str(), argv.data());
   _exit(127);
 }
 

@@ -1,20 +1,16 @@
 // live_program.cpp — the program on pipes or on a pseudo-terminal, read as it writes.
 #include "support/live_program.hpp"
 
-#include <poll.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
+#include <sys/select.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
-#if defined(__APPLE__)
-#include <util.h>
-#elif defined(__FreeBSD__)
-#include <libutil.h>
-#else
-#include <pty.h>
-#endif
-
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -65,6 +61,44 @@ void close_fd(int& fd) {
   }
 }
 
+// Opens a pseudo-terminal set to `settings` and `size`, and starts the program with it as its
+// controlling terminal and its three standard streams, through POSIX calls alone (forkpty needs
+// <pty.h> or <util.h>, and libutil on Linux). Returns the child and sets `master` to the
+// terminal's other end.
+pid_t start_on_terminal(const termios& settings, const winsize& size, const child_options& options,
+                        int& master) {
+  master = posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0) {
+    throw std::runtime_error("posix_openpt failed");
+  }
+  const char* name = nullptr;
+  int slave = -1;
+  if (grantpt(master) != 0 || unlockpt(master) != 0 || (name = ptsname(master)) == nullptr ||
+      (slave = open(name, O_RDWR | O_NOCTTY)) < 0 || tcsetattr(slave, TCSANOW, &settings) != 0 ||
+      ioctl(slave, TIOCSWINSZ, &size) != 0) {
+    close_fd(slave);
+    close_fd(master);
+    throw std::runtime_error("opening a pseudo-terminal failed");
+  }
+  const pid_t child = fork();
+  if (child < 0) {
+    close_fd(slave);
+    close_fd(master);
+    throw std::runtime_error("fork failed");
+  }
+  if (child == 0) {
+    // A new session, whose controlling terminal the pseudo-terminal becomes; exec_program
+    // closes the descriptors above the standard ones, both ends' included.
+    if (setsid() < 0 || ioctl(slave, TIOCSCTTY, 0) != 0 || dup2(slave, 0) < 0 ||
+        dup2(slave, 1) < 0 || dup2(slave, 2) < 0) {
+      _exit(126);
+    }
+    exec_program(options);
+  }
+  close(slave);
+  return child;
+}
+
 }  // namespace
 
 live_program::live_program(wiring how, const child_options& options) : how_(how) {
@@ -76,13 +110,7 @@ live_program::live_program(wiring how, const child_options& options) : how_(how)
     size.ws_row = 24;
     size.ws_col = 80;
     int master = -1;
-    child_ = forkpty(&master, nullptr, &settings, &size);
-    if (child_ < 0) {
-      throw std::runtime_error("forkpty failed");
-    }
-    if (child_ == 0) {
-      exec_program(options);
-    }
+    child_ = start_on_terminal(settings, size, options, master);
     input_ = master;
     output_fd_ = master;
     return;
@@ -131,32 +159,43 @@ void live_program::take_output(std::string_view bytes) {
 }
 
 bool live_program::read_some(double seconds) {
-  pollfd watched[2];
-  nfds_t count = 0;
-  if (output_fd_ >= 0) {
-    watched[count++] = {output_fd_, POLLIN, 0};
+  // select rather than poll, which on macOS does not wait on terminals.
+  const int watched[2] = {output_fd_, errors_fd_};
+  fd_set readable;
+  FD_ZERO(&readable);
+  int highest = -1;
+  for (const int fd : watched) {
+    if (fd >= FD_SETSIZE) {
+      throw std::runtime_error("descriptor too large for select");
+    }
+    if (fd >= 0) {
+      FD_SET(fd, &readable);
+      highest = std::max(highest, fd);
+    }
   }
-  if (errors_fd_ >= 0) {
-    watched[count++] = {errors_fd_, POLLIN, 0};
-  }
-  if (count == 0) {
+  if (highest < 0) {
     return false;
   }
-  const int ready = poll(watched, count, static_cast<int>(seconds > 0 ? seconds * 1000 : 0));
+  const double wait = std::max(seconds, 0.0);
+  timeval timeout{};
+  timeout.tv_sec = static_cast<decltype(timeout.tv_sec)>(wait);
+  timeout.tv_usec =
+      static_cast<decltype(timeout.tv_usec)>((wait - static_cast<double>(timeout.tv_sec)) * 1e6);
+  const int ready = select(highest + 1, &readable, nullptr, nullptr, &timeout);
   if (ready < 0 && errno != EINTR) {
-    throw std::runtime_error("poll failed");
+    throw std::runtime_error("select failed");
   }
-  for (nfds_t i = 0; ready > 0 && i < count; ++i) {
-    if (watched[i].revents == 0) {
+  for (const int fd : watched) {
+    if (ready <= 0 || fd < 0 || !FD_ISSET(fd, &readable)) {
       continue;
     }
     char buffer[65536];
-    const ssize_t got = read(watched[i].fd, buffer, sizeof buffer);
+    const ssize_t got = read(fd, buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) {
       continue;
     }
     // The end of a pipe reads as 0; a terminal whose program has gone reads as EIO.
-    const bool is_output = watched[i].fd == output_fd_;
+    const bool is_output = fd == output_fd_;
     if (got <= 0) {
       if (is_output && input_ == output_fd_) {
         input_ = -1;

@@ -9,6 +9,7 @@
 #include <csignal>
 #include <stdexcept>
 
+#include "support/program_launcher.hpp"
 #include "support/scratch_file.hpp"
 
 program_result run_program(std::string_view input, run_options options) {
@@ -37,7 +38,8 @@ program_result run_program(std::string_view input, run_options options) {
     }
     std::signal(SIGPIPE, options.ignore_sigpipe ? SIG_IGN : SIG_DFL);
     alarm(60);
-    execl(SNORKELBUN_PROGRAM, SNORKELBUN_PROGRAM, static_cast<char*>(nullptr));
+    char* const argv[] = {const_cast<char*>(SNORKELBUN_PROGRAM), nullptr};
+    exec_launched(SNORKELBUN_PROGRAM, argv);
     _exit(127);
   }
   if (options.broken_stdout) {
