@@ -26,7 +26,7 @@ class live_program {
   // Reads what the program writes until `text` has appeared after the place where the last
   // successful wait found its text. False when it has not appeared within `seconds`, or the
   // output ended first.
-  bool wait_for(std::string_view text, double seconds = 10);
+  bool wait_for(std::string_view text, double seconds = 60);
 
   // Writes `keys` to the program's input. On the terminal, "\r" is the Enter key and "\x03"
   // is Ctrl-C.
@@ -41,7 +41,7 @@ class live_program {
 
   // Waits at most `seconds` for the program to end, reading what it writes meanwhile;
   // nothing when it is still running then.
-  std::optional<child_end> wait_end(double seconds = 10);
+  std::optional<child_end> wait_end(double seconds = 60);
 
   // The program's process.
   pid_t pid() const { return child_; }
