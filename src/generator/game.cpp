@@ -99,18 +99,17 @@ bool game(terminal& tty, random_source& random) {
   if (!nr_numbers) {
     return false;
   }
-  const std::optional<std::string_view> your_word = ask_word(tty);
+  std::optional<std::string_view> your_word = ask_word(tty);
   if (!your_word) {
     return false;
   }
-  std::optional<std::string_view> word;
-  if (!declines_word(*your_word)) {
-    word = your_word;
+  if (declines_word(*your_word)) {
+    your_word.reset();
   }
 
   // The password is written in its pieces, straight from the element list: a large one is then
   // never copied into a second buffer. The random bytes left over are wiped before it is shown.
-  element_list characters = compose(word, *nr_letters, *nr_numbers, *nr_symbols, random);
+  element_list characters = compose(your_word, *nr_letters, *nr_numbers, *nr_symbols, random);
   shuffle(characters, random);
   random.discard();
   const password_pieces password = render_password_pieces(characters);

@@ -24,8 +24,8 @@ void terminal::write(std::string_view bytes) {
   if (bytes.empty()) {
     return;
   }
-  if (bytes.size() > out_.size() - out_used_ && !flush()) {
-    return;
+  if (bytes.size() > out_.size() - out_used_) {
+    flush();
   }
   if (output_failed()) {
     return;
