@@ -21,8 +21,9 @@ test:
 	cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
-# Formatting, clang-tidy and cppcheck over the program's sources.
+# The layers of src/, formatting, clang-tidy and cppcheck over the program's sources.
 lint:
+	@bash tools/check_layers.sh
 	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
 	clang-format --dry-run -Werror src/*.cpp src/*/*.hpp src/*/*.cpp tests/*.cpp tests/support/*
 	clang-tidy -p $(BUILD) --quiet src/main.cpp src/*/*.cpp

@@ -11,7 +11,9 @@
 #include "generator/compose.hpp"
 #include "generator/game.hpp"
 #include "per_character.hpp"
-#include "platform/random_source.hpp"
+#include "random/os_random.hpp"
+#include "random/random_source.hpp"
+#include "random/shuffle.hpp"
 
 namespace {
 
@@ -19,7 +21,7 @@ void draw_and_shuffle(benchmark::State& state, random_source& random) {
   for (auto _ : state) {
     element_list characters =
         compose(std::string_view("hello"), max_count, max_count, max_count, random);
-    shuffle(characters, random);
+    shuffle(characters.elements, random);
     benchmark::DoNotOptimize(characters.elements.data());
   }
   report_per_character(state, 3 * max_count + 1);
@@ -27,7 +29,7 @@ void draw_and_shuffle(benchmark::State& state, random_source& random) {
 
 // With the operating system's random bytes, as the program draws.
 void largest_game_draw_and_shuffle(benchmark::State& state) {
-  random_source random = os_random_source();
+  random_source random(fill_from_os);
   draw_and_shuffle(state, random);
 }
 BENCHMARK(largest_game_draw_and_shuffle)->Unit(benchmark::kMillisecond);

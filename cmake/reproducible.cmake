@@ -54,12 +54,12 @@ endfunction()
 
 # The folders' paths, which reach the objects through __FILE__ and debug information, written as
 # relative ones: the source folder as ., the build folder as build.
-foreach(folder_map "${PROJECT_SOURCE_DIR}=." "${PROJECT_BINARY_DIR}=build")
-  check_cxx_compiler_flag("-ffile-prefix-map=${folder_map}" SNORKELBUN_HAS_FILE_PREFIX_MAP)
-  if(SNORKELBUN_HAS_FILE_PREFIX_MAP)
-    add_compile_options("-ffile-prefix-map=${folder_map}")
-  endif()
-endforeach()
+# Whether the compiler takes the flag does not depend on the paths, so it is checked once.
+check_cxx_compiler_flag("-ffile-prefix-map=${PROJECT_SOURCE_DIR}=." SNORKELBUN_HAS_FILE_PREFIX_MAP)
+if(SNORKELBUN_HAS_FILE_PREFIX_MAP)
+  add_compile_options("-ffile-prefix-map=${PROJECT_SOURCE_DIR}=."
+                      "-ffile-prefix-map=${PROJECT_BINARY_DIR}=build")
+endif()
 
 # snorkelbun_gzip(FILE) writes FILE.gz beside FILE, compressed the most and without the name and
 # time gzip would store, when FILE is newer.

@@ -8,8 +8,8 @@
 
 #include "fuzz_check.hpp"
 #include "generator/parse_count.hpp"
-#include "platform/unicode.hpp"
 #include "reference_utf8.hpp"
+#include "text/unicode.hpp"
 
 namespace {
 

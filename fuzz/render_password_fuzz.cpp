@@ -10,8 +10,8 @@
 #include "fuzz_check.hpp"
 #include "generator/pools.hpp"
 #include "generator/render_password.hpp"
-#include "platform/unicode.hpp"
 #include "reference_utf8.hpp"
+#include "text/unicode.hpp"
 
 namespace {
 
@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     elements.push_back(word_marker);
   }
   elements.insert(elements.end(), input.after.begin(), input.after.end());
-  const std::string text = render_password({input.word, elements});
+  const std::string text = password_text({input.word, elements});
 
   const std::optional<std::u32string> decoded = reference_decode(text);
   fuzz_check(decoded.has_value(), "the password text is well-formed UTF-8");

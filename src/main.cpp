@@ -1,13 +1,14 @@
-// main.cpp — wires the standard descriptors and the OS random source to the dialogue.
+// main.cpp — the program: the process guard, the console on the standard descriptors and the
+// OS random source, handed to the dialogue.
 #include <unistd.h>
 
+#include "console/console.hpp"
 #include "dialogue/dialogue.hpp"
-#include "platform/os_random.hpp"
-#include "platform/process_guard.hpp"
-#include "platform/terminal.hpp"
+#include "random/os_random.hpp"
+#include "secrets/process_guard.hpp"
 
 int main() {
   refuse_dumps_and_tracing();
-  terminal tty(STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO);
-  return run_dialogue(tty, fill_from_os);
+  console io(STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO);
+  return run_dialogue(io, fill_from_os);
 }

@@ -1,5 +1,5 @@
 // descending_draws_test.cpp — draws below a falling bound match below(), byte for byte.
-#include "platform/descending_draws.hpp"
+#include "random/descending_draws.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 // 16 MiB lines, a last line without a line feed, the end of input, a closed or unreadable
 // standard input, and a standard output that is closed or cannot be written.
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -18,11 +19,15 @@
 #include "support/child_process.hpp"
 #include "support/live_program.hpp"
 #include "support/prompts.hpp"
+#include "support/run_program.hpp"
 #include "support/scratch_file.hpp"
+#include "support/texts.hpp"
+#include "support/transcripts.hpp"
 
 namespace {
 
 using namespace std::string_literals;
+using namespace texts;
 
 constexpr std::size_t mib16 = std::size_t{16} << 20;
 
@@ -123,6 +128,38 @@ TEST(bad_input, end_of_input_at_every_prompt_ends_the_program_at_once) {
     EXPECT_NE(ended.out.find(stops[stop].phrase, previous_end), std::string::npos)
         << "ends with this prompt";
     previous_end = ended.out.size();
+  }
+}
+
+TEST(bad_input, end_of_input_at_any_prompt_ends_the_program_quietly_after_what_it_wrote) {
+  const std::string game = "0\n0\n0\nw\n";
+  const struct {
+    std::string input;
+    std::string out;
+    const char* why;
+  } cases[] = {
+      {"", welcome_banner + "\n" + safety_notice + "\n" + consent_question, "at the consent"},
+      {"nope\n", opening(1).substr(0, opening(1).find(acknowledgement)), "after a refusal"},
+      {"yes\n", opening(), "at the start prompt"},
+      {past_opening, opening() + letters_question, "at the letters question"},
+      {past_opening + "1\n", opening() + letters_question + symbols_question, "at symbols"},
+      {past_opening + "1\n1\n", opening() + letters_question + symbols_question + numbers_question,
+       "at numbers"},
+      {past_opening + "1\n1\n1\n",
+       opening() + letters_question + symbols_question + numbers_question + word_question,
+       "at the word question"},
+      {past_opening + game, opening() + game_showing("w") + menu_prompt, "at the menu"},
+      {past_opening + game + "x\n", opening() + game_showing("w") + menu_prompt + menu_prompt,
+       "at the menu after an unrecognised answer"},
+      {past_opening + game + "i\n", opening() + game_showing("w") + menu_prompt + advice_page,
+       "at the continue prompt"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    const program_result run = run_program(c.input);
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.status, 0);
   }
 }
 
@@ -251,6 +288,26 @@ TEST(bad_input, a_last_line_without_a_line_feed_counts_as_a_line_at_every_prompt
   }
 }
 
+TEST(bad_input, a_last_line_without_a_line_feed_is_taken_as_typed) {
+  const struct {
+    std::string input;
+    std::string out;
+    const char* why;
+  } cases[] = {
+      {"yes", opening(), "the consent"},
+      {past_opening + "0\n0\n0\nlast", opening() + game_showing("last") + menu_prompt, "a word"},
+      {past_opening + "0\n0\n0\nw\n\n5",
+       opening() + game_showing("w") + menu_prompt + letters_question + symbols_question,
+       "a count"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    const program_result run = run_program(c.input);
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.status, 0);
+  }
+}
+
 // A standard input that is closed, or that cannot be read (a folder), is a read error, not the
 // end of input: one line on standard error says why, and the status is 1. The consent question
 // was written before the read.
@@ -300,6 +357,108 @@ TEST(bad_input, a_closed_or_full_standard_output_ends_the_program_with_status_1)
     SCOPED_TRACE(out == output_kind::closed ? "closed" : "/dev/full");
     const run_result result = run(reach(std::size(answers)), input_kind::file, out);
     EXPECT_EQ(result.status, 1);
+  }
+}
+
+TEST(bad_input, a_closed_output_ends_a_long_session_with_a_failure_status) {
+  for (const bool ignore_sigpipe : {false, true}) {
+    SCOPED_TRACE(ignore_sigpipe ? "SIGPIPE ignored" : "SIGPIPE default");
+    std::string input = past_opening;
+    for (int i = 0; i < 1000; ++i) {
+      input += "0\n0\n0\nw\n\n";
+    }
+    const program_result run =
+        run_program(input, {.broken_stdout = true, .ignore_sigpipe = ignore_sigpipe});
+    EXPECT_NE(run.status, 0);
+    EXPECT_EQ(run.err, "");
+  }
+}
+
+// Reads from `fd` until `phrase` has appeared; false when it has not within `seconds` or the
+// output ended first.
+bool read_until(int fd, std::string_view phrase, int seconds) {
+  std::string seen;
+  while (seen.find(phrase) == std::string::npos) {
+    pollfd ready{fd, POLLIN, 0};
+    if (poll(&ready, 1, seconds * 1000) <= 0) {
+      return false;
+    }
+    char chunk[4096];
+    const ssize_t got = read(fd, chunk, sizeof chunk);
+    if (got <= 0) {
+      return false;
+    }
+    seen.append(chunk, static_cast<std::size_t>(got));
+  }
+  return true;
+}
+
+enum class failing_output { full_device, pipe_without_reader, pipe_closed_at_consent };
+
+// The program makes each prompt visible itself before it waits for the answer, so it learns
+// there that the output has failed, and ends. Were the prompt made visible only as a side
+// effect of reading the input, or a failed write noticed only once an answer has come, the
+// program would wait for a line that never comes: here the test holds the input pipe open and
+// writes nothing to it but, in one case, the answer that leads to the failing write.
+TEST(bad_input, a_failed_write_ends_the_program_with_status_1_while_its_input_stays_silent) {
+  const struct {
+    failing_output how;
+    const char* why;
+  } cases[] = {
+      {failing_output::full_device, "standard output is /dev/full, at the consent question"},
+      {failing_output::pipe_without_reader,
+       "a pipe whose reader has gone, SIGPIPE ignored, at the consent question"},
+      {failing_output::pipe_closed_at_consent,
+       "a pipe whose reader goes away at the consent question, SIGPIPE ignored: after yes, at "
+       "the start prompt"},
+  };
+  // Writing the answer to a program that has already ended fails instead of ending the test.
+  std::signal(SIGPIPE, SIG_IGN);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    if (c.how == failing_output::full_device && access("/dev/full", W_OK) != 0) {
+      continue;
+    }
+    int input[2];
+    int output[2] = {-1, -1};
+    ASSERT_EQ(pipe(input), 0);
+    child_streams streams;
+    streams.in = input[0];
+    if (c.how == failing_output::full_device) {
+      streams.out = open("/dev/full", O_WRONLY);
+    } else {
+      ASSERT_EQ(pipe(output), 0);
+      streams.out = output[1];
+      if (c.how == failing_output::pipe_without_reader) {
+        close(output[0]);
+        output[0] = -1;
+      }
+    }
+    streams.err = open("/dev/null", O_WRONLY);
+    child_options options;
+    options.ignore_sigpipe = true;
+    const pid_t child = start_program(streams, options);
+    for (const int fd : {streams.in, streams.out, streams.err}) {
+      close(fd);
+    }
+
+    bool answered = true;
+    if (c.how == failing_output::pipe_closed_at_consent) {
+      answered = read_until(output[0], prompt_phrase::consent, 10);
+      close(output[0]);
+      answered = answered && write(input[1], "yes\n", 4) == 4;
+    }
+    std::optional<child_end> end = wait_program_for(child, 10);
+    if (!end) {
+      kill(child, SIGKILL);
+      wait_program(child);
+    }
+    close(input[1]);
+    EXPECT_TRUE(answered) << "the consent question was not shown";
+    EXPECT_TRUE(end) << "still waiting for a line after its output failed";
+    if (end) {
+      EXPECT_EQ(end->status, 1);
+    }
   }
 }
 

@@ -5,32 +5,11 @@
 
 #include "support/run_program.hpp"
 #include "support/texts.hpp"
+#include "support/transcripts.hpp"
 
 namespace {
 
 using namespace texts;
-
-// What the program writes from its start to the start prompt, after `refusals` refused answers.
-std::string opening(int refusals = 0) {
-  std::string out = welcome_banner + "\n" + safety_notice + "\n";
-  for (int i = 0; i <= refusals; ++i) {
-    out += consent_question;
-  }
-  return out + acknowledgement + "\n" + start_prompt;
-}
-
-// The announcement with `password` and the farewell notice.
-std::string shown(const std::string& password) {
-  return announcement_prefix + password + announcement_suffix + "\n" + farewell_notice + "\n";
-}
-
-// The four questions of a game, its announcement and the farewell notice.
-std::string game_showing(const std::string& password) {
-  return letters_question + symbols_question + numbers_question + word_question + shown(password);
-}
-
-// The input that passes the opening sequence.
-const std::string past_opening = "yes\n\n";
 
 // The password text of a finished game, cut from the program's output.
 std::string password_in(const std::string& out) {
@@ -256,72 +235,6 @@ TEST(e2e_dialogue, a_word_over_sixteen_mebibytes_gets_a_hint_and_the_question_ag
   EXPECT_EQ(run.out, opening() + letters_question + symbols_question + numbers_question +
                          word_question + word_question + shown("ok") + menu_prompt);
   EXPECT_EQ(run.err, long_word_hint);
-}
-
-TEST(e2e_dialogue, end_of_input_at_any_prompt_ends_the_program_quietly) {
-  const std::string game = "0\n0\n0\nw\n";
-  const struct {
-    std::string input;
-    std::string out;
-    const char* why;
-  } cases[] = {
-      {"", welcome_banner + "\n" + safety_notice + "\n" + consent_question, "at the consent"},
-      {"nope\n", opening(1).substr(0, opening(1).find(acknowledgement)), "after a refusal"},
-      {"yes\n", opening(), "at the start prompt"},
-      {past_opening, opening() + letters_question, "at the letters question"},
-      {past_opening + "1\n", opening() + letters_question + symbols_question, "at symbols"},
-      {past_opening + "1\n1\n", opening() + letters_question + symbols_question + numbers_question,
-       "at numbers"},
-      {past_opening + "1\n1\n1\n",
-       opening() + letters_question + symbols_question + numbers_question + word_question,
-       "at the word question"},
-      {past_opening + game, opening() + game_showing("w") + menu_prompt, "at the menu"},
-      {past_opening + game + "x\n", opening() + game_showing("w") + menu_prompt + menu_prompt,
-       "at the menu after an unrecognised answer"},
-      {past_opening + game + "i\n", opening() + game_showing("w") + menu_prompt + advice_page,
-       "at the continue prompt"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.why);
-    const program_result run = run_program(c.input);
-    EXPECT_EQ(run.out, c.out);
-    EXPECT_EQ(run.err, "");
-    EXPECT_EQ(run.status, 0);
-  }
-}
-
-TEST(e2e_dialogue, a_last_line_without_a_line_feed_still_counts) {
-  const struct {
-    std::string input;
-    std::string out;
-    const char* why;
-  } cases[] = {
-      {"yes", opening(), "the consent"},
-      {past_opening + "0\n0\n0\nlast", opening() + game_showing("last") + menu_prompt, "a word"},
-      {past_opening + "0\n0\n0\nw\n\n5",
-       opening() + game_showing("w") + menu_prompt + letters_question + symbols_question,
-       "a count"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.why);
-    const program_result run = run_program(c.input);
-    EXPECT_EQ(run.out, c.out);
-    EXPECT_EQ(run.status, 0);
-  }
-}
-
-TEST(e2e_dialogue, a_closed_output_ends_the_program_with_a_failure_status) {
-  for (const bool ignore_sigpipe : {false, true}) {
-    SCOPED_TRACE(ignore_sigpipe ? "SIGPIPE ignored" : "SIGPIPE default");
-    std::string input = past_opening;
-    for (int i = 0; i < 1000; ++i) {
-      input += "0\n0\n0\nw\n\n";
-    }
-    const program_result run =
-        run_program(input, {.broken_stdout = true, .ignore_sigpipe = ignore_sigpipe});
-    EXPECT_NE(run.status, 0);
-    EXPECT_EQ(run.err, "");
-  }
 }
 
 TEST(e2e_dialogue, a_word_of_sixteen_mebibytes_is_shown_whole) {

@@ -124,7 +124,7 @@ sed 's/^ *//' "$work/page" >"$work/page-lines"
 while IFS= read -r hint; do
   check "the page quotes the hint \"$hint\"" grep -qxF -- "$hint" "$work/page-lines"
 done <"$work/err"
-unicode=$(sed -n 's/.*(Unicode \([0-9.]*\)).*/\1/p' "$repo/src/platform/unicode_tables.inc")
+unicode=$(sed -n 's/.*(Unicode \([0-9.]*\)).*/\1/p' "$repo/src/text/unicode_tables.inc")
 check "the page names Unicode $unicode" grep -q "Unicode $unicode" "$work/page"
 # The footer names the version and the date of the sources, which the changelog's entry has too.
 date=$(date -u -d "@$(dpkg-parsechangelog -l "$changelog" -S Timestamp)" +%Y-%m-%d)

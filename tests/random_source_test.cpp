@@ -1,5 +1,6 @@
 // random_source_test.cpp — bounded draws are exactly uniform, and bytes come as the filler gives.
-#include "platform/random_source.hpp"
+#include "random/random_source.hpp"
+#include "random/os_random.hpp"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,7 @@ namespace {
 // sample sizes make that and every smaller bias of the kind a rejection-free draw would show
 // stand far beyond the limit, while an exact draw stays under it.
 TEST(random_source, bounded_draws_are_uniform) {
-  random_source random = os_random_source();
+  random_source random(fill_from_os);
   const std::uint32_t bounds[] = {2, 3, 9, 10, 52, 100, 255, 256, 257, 1000, 65535, 65537};
   for (const std::uint32_t bound : bounds) {
     SCOPED_TRACE(bound);
@@ -38,7 +39,7 @@ TEST(random_source, bounded_draws_are_uniform) {
 // Large bounds, such as the shuffle of the largest game uses, checked in 256 equal-width
 // buckets, and the top end of the 32-bit range.
 TEST(random_source, large_bounded_draws_are_uniform) {
-  random_source random = os_random_source();
+  random_source random(fill_from_os);
   const std::uint32_t bounds[] = {3000001, 16777216, 16777217, 4294967295u};
   constexpr std::uint64_t buckets = 256;
   constexpr std::uint64_t samples = 512000;
@@ -65,7 +66,7 @@ TEST(random_source, large_bounded_draws_are_uniform) {
 // and each pair of neighbours must come up equally often. A draw kept twice, or a digit that
 // leans on the one before it, shows in the pairs.
 TEST(random_source, filled_draws_are_uniform_and_independent) {
-  random_source random = os_random_source();
+  random_source random(fill_from_os);
   const std::uint32_t bounds[] = {2, 9, 10, 52, 256};
   const std::size_t pieces[] = {1, 2, 5, 16, 17, 1000, 4099};
   for (const std::uint32_t bound : bounds) {
@@ -96,7 +97,7 @@ TEST(random_source, filled_draws_are_uniform_and_independent) {
 
 // The blocks of a game grow from 256 bytes to 64 KiB, and the game after discard() starts with
 // 256 bytes again: the tests of draws across block ends rely on where the blocks end.
-TEST(random_source, takes_bytes_from_its_filler_in_order) {
+TEST(random_source, takes_blocks_from_256_bytes_doubling_to_64_kib_and_again_from_256_each_game) {
   std::uint8_t next = 0;
   std::vector<std::size_t> sizes;
   random_source random([&next, &sizes](std::span<std::uint8_t> out) {

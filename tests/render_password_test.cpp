@@ -66,7 +66,7 @@ TEST(render_password, renders_a_word_by_the_quoting_and_escaping_rules) {
     SCOPED_TRACE(c.why);
     EXPECT_EQ(text_of(render_word(c.word)), c.expected);
     const element_list alone{c.word, {word_marker}};
-    EXPECT_EQ(render_password(alone), c.expected);
+    EXPECT_EQ(password_text(alone), c.expected);
   }
 }
 
@@ -84,15 +84,15 @@ TEST(render_password, places_the_word_where_the_shuffle_put_it) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
-    EXPECT_EQ(render_password(c.characters), c.expected);
+    EXPECT_EQ(password_text(c.characters), c.expected);
   }
 }
 
 // Every pool member stands for itself, in any order and with a word anywhere.
 TEST(render_password, keeps_every_pool_character_unchanged) {
   const std::string all = std::string(letters) + std::string(numbers) + std::string(symbols);
-  EXPECT_EQ(render_password({std::nullopt, bytes_of(all)}), all);
-  EXPECT_EQ(render_password({"w", bytes_of(all + word_marker)}), all + "w");
+  EXPECT_EQ(password_text({std::nullopt, bytes_of(all)}), all);
+  EXPECT_EQ(password_text({"w", bytes_of(all + word_marker)}), all + "w");
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // Tests of the Unicode property lookups against known characters and whole-code-space scans.
-#include "platform/unicode.hpp"
+#include "text/unicode.hpp"
 
 #include <array>
 #include <cstdio>

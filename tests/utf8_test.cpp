@@ -1,5 +1,5 @@
 // utf8_test.cpp — which byte sequences decode, to what, and which are refused.
-#include "platform/utf8.hpp"
+#include "text/utf8.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-// Writes src/platform/unicode_tables.inc, the Unicode property tables compiled into the program.
+// Writes src/text/unicode_tables.inc, the Unicode property tables compiled into the program.
 //
 // Usage: node tools/generate_unicode_tables.mjs OUTPUT_PATH
 // (normally through `make unicode-tables`, which runs `npm ci --prefix tools` first).
@@ -134,7 +134,7 @@ const output = [
   `// Source: ${meta.name} version ${meta.version} (Unicode ${unicodeVersion}).`,
   '// Regenerate with `make unicode-tables`, which runs',
   '//   npm ci --prefix tools &&',
-  '//   node tools/generate_unicode_tables.mjs src/platform/unicode_tables.inc',
+  '//   node tools/generate_unicode_tables.mjs src/text/unicode_tables.inc',
   '// Ranges are inclusive [first, last], sorted, disjoint and merged where adjacent.',
   '// clang-format off',
   '',

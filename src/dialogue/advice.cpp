@@ -21,10 +21,10 @@ constexpr std::string_view continue_prompt =
 
 }  // namespace
 
-bool show_advice(terminal& tty) {
+bool show_advice(console& io) {
   for (const std::string_view text : advice_texts) {
-    print_text(tty, text);
+    io.print_text(text);
   }
-  const reply the_end = prompted_read(tty, continue_prompt);
+  const reply the_end = io.prompted_read(continue_prompt);
   return the_end.kind != reply_kind::over;
 }

@@ -1,8 +1,8 @@
 // advice.hpp — the page of recommendations that the menu shows for the answer "i".
 #pragma once
 
-#include "platform/terminal.hpp"
+#include "console/console.hpp"
 
 // Writes the eight recommendations and asks the continue prompt, whose answer, any line, is
 // dropped. False when the input ends at the continue prompt.
-bool show_advice(terminal& tty);
+bool show_advice(console& io);

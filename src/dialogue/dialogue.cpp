@@ -44,9 +44,9 @@ constexpr std::string_view menu_prompt =
 }  // namespace
 
 // A too long answer is no answer either question takes: it is asked again like any other.
-bool check(terminal& tty) {
+bool check(console& io) {
   for (;;) {
-    const reply confirm = prompted_read(tty, consent_question);
+    const reply confirm = io.prompted_read(consent_question);
     if (confirm.kind == reply_kind::over) {
       return false;
     }
@@ -56,9 +56,9 @@ bool check(terminal& tty) {
   }
 }
 
-bool lastcheck(terminal& tty) {
+bool lastcheck(console& io) {
   for (;;) {
-    const reply again = prompted_read(tty, menu_prompt);
+    const reply again = io.prompted_read(menu_prompt);
     if (again.kind == reply_kind::over) {
       return false;
     }
@@ -66,7 +66,7 @@ bool lastcheck(terminal& tty) {
       continue;
     }
     if (equals_lower_case(again.text, "i")) {
-      return show_advice(tty);
+      return show_advice(io);
     }
     if (again.text.empty()) {
       return true;
@@ -76,38 +76,37 @@ bool lastcheck(terminal& tty) {
 
 namespace {
 
-void play(terminal& tty, random_source& random) {
-  print_text(tty, welcome_banner);
-  print_text(tty, safety_notice);
-  bool going = check(tty);
+void play(console& io, random_source& random) {
+  io.print_text(welcome_banner);
+  io.print_text(safety_notice);
+  bool going = check(io);
   if (going) {
-    print_text(tty, acknowledgement);
-    going = prompted_read(tty, start_prompt).kind != reply_kind::over;
+    io.print_text(acknowledgement);
+    going = io.prompted_read(start_prompt).kind != reply_kind::over;
   }
   while (going) {
-    going = game(tty, random) && lastcheck(tty);
+    going = game(io, random) && lastcheck(io);
   }
 }
 
 }  // namespace
 
-int run_dialogue(terminal& tty, random_source::filler fill) {
+int run_dialogue(console& io, random_source::filler fill) {
   try {
     random_source random(std::move(fill));
-    play(tty, random);
+    play(io, random);
   } catch (const std::bad_alloc&) {
-    tty.flush();
-    print_error(tty, "snorkelbun: out of memory");
+    io.flush();
+    io.print_error("snorkelbun: out of memory");
     return 1;
   } catch (const std::exception& failure) {
-    tty.flush();
-    print_error(tty, std::string("snorkelbun: ") + failure.what());
+    io.flush();
+    io.print_error(std::string("snorkelbun: ") + failure.what());
     return 1;
   }
-  if (const int error = tty.read_error()) {
-    print_error(tty,
-                std::string("snorkelbun: cannot read standard input: ") + std::strerror(error));
+  if (const int error = io.read_error()) {
+    io.print_error(std::string("snorkelbun: cannot read standard input: ") + std::strerror(error));
     return 1;
   }
-  return output_failed(tty) ? 1 : 0;
+  return io.output_failed() ? 1 : 0;
 }

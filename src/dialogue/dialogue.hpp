@@ -1,17 +1,17 @@
 // dialogue.hpp — the frame around the passwords: opening sequence, consent gate, menu, cycle.
 #pragma once
 
-#include "platform/random_source.hpp"
-#include "platform/terminal.hpp"
+#include "console/console.hpp"
+#include "random/random_source.hpp"
 
 // The consent gate: asks the consent question until the answer is "yes" in any mix of ASCII
 // case, and writes nothing between two askings. False when the input ends first.
-bool check(terminal& tty);
+bool check(console& io);
 
 // The after-password menu: asks until the answer is empty, or is "i" or "I", which shows the
 // advice page first; then returns true so that the next game begins. Any other answer brings
 // the question again with nothing else written. False when the input ends first.
-bool lastcheck(terminal& tty);
+bool lastcheck(console& io);
 
 // Makes the random source ready over `fill`, runs the opening sequence once and then games and
 // menus without end. There is no quit answer: the dialogue ends only when the input ends
@@ -19,4 +19,4 @@ bool lastcheck(terminal& tty);
 // and the reason on the error stream), the output can no longer be written (status 1), memory
 // runs out (status 1, "snorkelbun: out of memory") or the random source fails (status 1, the
 // reason on the error stream). Returns that exit status.
-int run_dialogue(terminal& tty, random_source::filler fill);
+int run_dialogue(console& io, random_source::filler fill);

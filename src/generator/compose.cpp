@@ -1,4 +1,4 @@
-// compose.cpp — drawing the pool characters of one game and shuffling them with the word.
+// compose.cpp — the element list of one game: the word and the drawn pool characters.
 #include "generator/compose.hpp"
 
 #include <algorithm>
@@ -6,12 +6,9 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "generator/pools.hpp"
-#include "platform/descending_draws.hpp"
-#include "platform/wipe.hpp"
 
 namespace {
 
@@ -45,30 +42,4 @@ element_list compose(std::optional<std::string_view> word, std::int64_t nr_lette
   draw(e.subspan(at_numbers, at_symbols - at_numbers), numbers, random);
   draw(e.subspan(at_symbols), symbols, random);
   return characters;
-}
-
-// Fisher-Yates: each position from the last down to the second takes a uniformly chosen element
-// from those not yet placed, which makes every order equally likely. The positions do not depend
-// on the swaps, so they are drawn a batch at a time and then swapped: the swaps of a batch can
-// then wait on memory all at once instead of one after another. Draws and swaps keep the order
-// they would have one by one.
-void shuffle(element_list& characters, random_source& random) {
-  std::vector<char>& e = characters.elements;
-  const std::size_t n = e.size();
-  if (n < 2) {
-    return;
-  }
-  descending_draws positions(random, static_cast<std::uint32_t>(n));
-  constexpr std::size_t batch = 256;
-  std::uint32_t drawn[batch];
-  const wiped_on_exit drawn_wiped(drawn);
-  char* const p = e.data();
-  for (std::size_t last = n - 1; last > 0;) {
-    const std::size_t count = std::min(batch, last);
-    positions.next(std::span<std::uint32_t>(drawn, count));
-    for (std::size_t k = 0; k < count; ++k) {
-      std::swap(p[last - k], p[drawn[k]]);
-    }
-    last -= count;
-  }
 }

@@ -1,4 +1,4 @@
-// compose.hpp — the element list of one game: building it from the counts and shuffling it.
+// compose.hpp — the element list of one game, built from the word and the counts.
 #pragma once
 
 #include <cstdint>
@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/random_source.hpp"
+#include "random/random_source.hpp"
 
 // The element list `characters` of one game: at most one word of the user's, kept whole, and
 // any number of single pool characters. Every element takes one byte of `elements`: a pool
@@ -26,6 +26,3 @@ inline constexpr char word_marker = '\0';
 // count of 0 or less draws none of its kind.
 element_list compose(std::optional<std::string_view> word, std::int64_t nr_letters,
                      std::int64_t nr_numbers, std::int64_t nr_symbols, random_source& random);
-
-// Puts the elements into a uniformly random order (Fisher-Yates); the word moves as one piece.
-void shuffle(element_list& characters, random_source& random);

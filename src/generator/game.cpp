@@ -8,7 +8,8 @@
 #include "generator/compose.hpp"
 #include "generator/parse_count.hpp"
 #include "generator/render_password.hpp"
-#include "platform/utf8.hpp"
+#include "random/shuffle.hpp"
+#include "text/utf8.hpp"
 
 namespace {
 
@@ -39,15 +40,16 @@ constexpr std::string_view farewell_notice =
     "We wish you a fantastic day.\n\n";
 
 constexpr std::string_view count_hint = "Please enter a whole number up to 1000000.";
+static_assert(max_count == 1'000'000, "the count hint names the largest count");
 constexpr std::string_view word_hint = "Please enter the word as UTF-8 text.";
 constexpr std::string_view long_word_hint = "Please enter a word of up to 16 MiB.";
 static_assert(longest_answer == std::size_t{16} << 20, "the hint names the longest answer");
 
 // Asks `question` until the answer is a count the game can draw; an answer too long to be taken
 // is no count either.
-std::optional<std::int64_t> ask_count(terminal& tty, std::string_view question) {
+std::optional<std::int64_t> ask_count(console& io, std::string_view question) {
   for (;;) {
-    const reply answer = prompted_read(tty, question);
+    const reply answer = io.prompted_read(question);
     if (answer.kind == reply_kind::over) {
       return std::nullopt;
     }
@@ -57,22 +59,22 @@ std::optional<std::int64_t> ask_count(terminal& tty, std::string_view question) 
         return count;
       }
     }
-    print_error(tty, count_hint);
+    io.print_error(count_hint);
   }
 }
 
 // Asks the word question until the answer is valid UTF-8 and short enough to be taken. The word
 // is the console's view of the answer, valid until the next question.
-std::optional<std::string_view> ask_word(terminal& tty) {
+std::optional<std::string_view> ask_word(console& io) {
   for (;;) {
-    const reply answer = prompted_read(tty, word_question);
+    const reply answer = io.prompted_read(word_question);
     if (answer.kind == reply_kind::over) {
       return std::nullopt;
     }
     if (answer.kind == reply_kind::too_long) {
-      print_error(tty, long_word_hint);
+      io.print_error(long_word_hint);
     } else if (!utf8::is_valid(answer.text)) {
-      print_error(tty, word_hint);
+      io.print_error(word_hint);
     } else {
       return answer.text;
     }
@@ -86,20 +88,20 @@ bool declines_word(std::string_view answer) {
 
 }  // namespace
 
-bool game(terminal& tty, random_source& random) {
-  const std::optional<std::int64_t> nr_letters = ask_count(tty, letters_question);
+bool game(console& io, random_source& random) {
+  const std::optional<std::int64_t> nr_letters = ask_count(io, letters_question);
   if (!nr_letters) {
     return false;
   }
-  const std::optional<std::int64_t> nr_symbols = ask_count(tty, symbols_question);
+  const std::optional<std::int64_t> nr_symbols = ask_count(io, symbols_question);
   if (!nr_symbols) {
     return false;
   }
-  const std::optional<std::int64_t> nr_numbers = ask_count(tty, numbers_question);
+  const std::optional<std::int64_t> nr_numbers = ask_count(io, numbers_question);
   if (!nr_numbers) {
     return false;
   }
-  std::optional<std::string_view> your_word = ask_word(tty);
+  std::optional<std::string_view> your_word = ask_word(io);
   if (!your_word) {
     return false;
   }
@@ -110,12 +112,12 @@ bool game(terminal& tty, random_source& random) {
   // The password is written in its pieces, straight from the element list: a large one is then
   // never copied into a second buffer. The random bytes left over are wiped before it is shown.
   element_list characters = compose(your_word, *nr_letters, *nr_numbers, *nr_symbols, random);
-  shuffle(characters, random);
+  shuffle(characters.elements, random);
   random.discard();
-  const password_pieces password = render_password_pieces(characters);
-  print_text(tty, {announcement_prefix, password.before,
-                   std::string_view(password.word.data(), password.word.size()), password.after,
-                   announcement_suffix});
-  print_text(tty, farewell_notice);
+  const password_pieces password = render_password(characters);
+  io.print_text({announcement_prefix, password.before,
+                 std::string_view(password.word.data(), password.word.size()), password.after,
+                 announcement_suffix});
+  io.print_text(farewell_notice);
   return true;
 }

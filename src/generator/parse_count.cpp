@@ -3,21 +3,8 @@
 
 #include <limits>
 
-#include "platform/unicode.hpp"
-#include "platform/utf8.hpp"
-
-namespace {
-
-// The code point at `at`, or nothing when the bytes there are not well-formed UTF-8.
-std::optional<utf8::decoded> next(std::string_view text, std::size_t at) {
-  const utf8::decoded step = utf8::decode(text.substr(at));
-  if (!step.valid) {
-    return std::nullopt;
-  }
-  return step;
-}
-
-}  // namespace
+#include "text/unicode.hpp"
+#include "text/utf8.hpp"
 
 std::optional<std::int64_t> parse_count(std::string_view answer) {
   constexpr std::int64_t largest = std::numeric_limits<std::int64_t>::max();
@@ -27,11 +14,11 @@ std::optional<std::int64_t> parse_count(std::string_view answer) {
   bool negative = false;
   std::int64_t value = 0;
   for (std::size_t at = 0; at < answer.size();) {
-    const auto step = next(answer, at);
-    if (!step) {
+    const utf8::decoded step = utf8::decode(answer.substr(at));
+    if (!step.valid) {
       return std::nullopt;
     }
-    const char32_t cp = step->cp;
+    const char32_t cp = step.cp;
     const int digit = unicode::decimal_digit_value(cp);
     if (expect == piece::leading_space && !unicode::is_white_space(cp)) {
       expect = piece::sign_or_digit;
@@ -69,7 +56,7 @@ std::optional<std::int64_t> parse_count(std::string_view answer) {
         }
         break;
     }
-    at += step->length;
+    at += step.length;
   }
   // Only a digit or trailing whitespace may end a count.
   if (expect != piece::digit_or_underscore && expect != piece::trailing_space) {

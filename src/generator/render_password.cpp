@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <vector>
 
-#include "platform/unicode.hpp"
-#include "platform/utf8.hpp"
+#include "text/unicode.hpp"
+#include "text/utf8.hpp"
 
 namespace {
 
@@ -121,7 +121,7 @@ std::vector<char> render_word(std::string_view word) {
   return out;
 }
 
-password_pieces render_password_pieces(const element_list& characters) {
+password_pieces render_password(const element_list& characters) {
   const std::string_view elements(characters.elements.data(), characters.elements.size());
   const std::size_t word_at = characters.word ? elements.find(word_marker) : std::string_view::npos;
   if (word_at == std::string_view::npos) {
@@ -130,8 +130,8 @@ password_pieces render_password_pieces(const element_list& characters) {
   return {elements.substr(0, word_at), render_word(*characters.word), elements.substr(word_at + 1)};
 }
 
-std::string render_password(const element_list& characters) {
-  const password_pieces pieces = render_password_pieces(characters);
+std::string password_text(const element_list& characters) {
+  const password_pieces pieces = render_password(characters);
   std::string out;
   out.reserve(pieces.before.size() + pieces.word.size() + pieces.after.size());
   out.append(pieces.before).append(pieces.word.begin(), pieces.word.end()).append(pieces.after);

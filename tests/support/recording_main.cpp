@@ -10,11 +10,11 @@
 #include <span>
 #include <string_view>
 
+#include "console/console.hpp"
+#include "console/descriptor_io.hpp"
 #include "dialogue/dialogue.hpp"
-#include "platform/descriptor_io.hpp"
-#include "platform/os_random.hpp"
-#include "platform/process_guard.hpp"
-#include "platform/terminal.hpp"
+#include "random/os_random.hpp"
+#include "secrets/process_guard.hpp"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -25,8 +25,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   refuse_dumps_and_tracing();
-  terminal tty(STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO);
-  return run_dialogue(tty, [record](std::span<std::uint8_t> out) {
+  console io(STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO);
+  return run_dialogue(io, [record](std::span<std::uint8_t> out) {
     fill_from_os(out);
     write_all(record, std::string_view(reinterpret_cast<const char*>(out.data()), out.size()));
   });

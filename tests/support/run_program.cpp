@@ -2,14 +2,11 @@
 #include "support/run_program.hpp"
 
 #include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <csignal>
 #include <stdexcept>
 
-#include "support/program_launcher.hpp"
+#include "support/child_process.hpp"
 #include "support/scratch_file.hpp"
 
 program_result run_program(std::string_view input, run_options options) {
@@ -23,34 +20,23 @@ program_result run_program(std::string_view input, run_options options) {
     }
     close(broken[0]);
   }
-
-  const pid_t child = fork();
-  if (child < 0) {
-    throw std::runtime_error("fork failed");
+  const int in_fd = open(in_file.path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int out_fd =
+      options.broken_stdout ? broken[1] : open(out_file.path.c_str(), O_WRONLY | O_CLOEXEC);
+  const int err_fd = open(err_file.path.c_str(), O_WRONLY | O_CLOEXEC);
+  if (in_fd < 0 || out_fd < 0 || err_fd < 0) {
+    throw std::runtime_error("opening the scratch files failed");
   }
-  if (child == 0) {
-    const int in_fd = open(in_file.path.c_str(), O_RDONLY);
-    const int out_fd = options.broken_stdout ? broken[1] : open(out_file.path.c_str(), O_WRONLY);
-    const int err_fd = open(err_file.path.c_str(), O_WRONLY);
-    if (in_fd < 0 || out_fd < 0 || err_fd < 0 || dup2(in_fd, 0) < 0 || dup2(out_fd, 1) < 0 ||
-        dup2(err_fd, 2) < 0) {
-      _exit(126);
-    }
-    std::signal(SIGPIPE, options.ignore_sigpipe ? SIG_IGN : SIG_DFL);
-    alarm(60);
-    char* const argv[] = {const_cast<char*>(SNORKELBUN_PROGRAM), nullptr};
-    exec_launched(SNORKELBUN_PROGRAM, argv);
-    _exit(127);
+  child_options child;
+  child.ignore_sigpipe = options.ignore_sigpipe;
+  const pid_t pid = start_program({in_fd, out_fd, err_fd}, child);
+  for (const int fd : {in_fd, out_fd, err_fd}) {
+    close(fd);
   }
-  if (options.broken_stdout) {
-    close(broken[1]);
-  }
-  int wait_status = 0;
-  while (waitpid(child, &wait_status, 0) < 0 && errno == EINTR) {
-  }
+  const child_end end = wait_program(pid);
   program_result result;
   result.out = out_file.read();
   result.err = err_file.read();
-  result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
+  result.status = end.status;
   return result;
 }

@@ -9,12 +9,12 @@
 #include <utility>
 #include <vector>
 
-#include "platform/random_source.hpp"
+#include "random/random_source.hpp"
 
 // The size of the first block of a game: the block the constructor takes as its check, and the
 // first one after each discard(). The later blocks of a game are larger, so the blocks of a game
 // end at its offsets 256, 768, 1792, ...
-inline constexpr std::size_t first_block_bytes = 256;
+inline constexpr std::size_t first_block_bytes = random_source::first_block_size;
 
 // A source whose blocks are written by write(offset, block), `offset` being where the block
 // starts in its game. A game that takes more than `limit` bytes throws, so that a draw which

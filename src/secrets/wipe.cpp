@@ -3,7 +3,7 @@
 // memset_s is declared only when the C standard's name for it is defined before the first header.
 #define __STDC_WANT_LIB_EXT1__ 1  // NOLINT(bugprone-reserved-identifier)
 #endif
-#include "platform/wipe.hpp"
+#include "secrets/wipe.hpp"
 
 #include <string.h>
 

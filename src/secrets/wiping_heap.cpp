@@ -15,7 +15,7 @@
 #include <malloc.h>
 #endif
 
-#include "platform/wipe.hpp"
+#include "secrets/wipe.hpp"
 
 namespace {
 

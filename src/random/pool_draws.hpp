@@ -1,11 +1,12 @@
-// digit_draws.hpp — several uniform draws below one small bound out of one random number.
+// pool_draws.hpp — the batched draws of a pool: several uniform draws below one small bound out of
+// one random number.
 #pragma once
 
 #include <cstdint>
 
 // How one random number of `bits` bits is split into `count` draws below `bound`: count is the
 // most draws whose bound^count still fits in 2^bits, and threshold is 2^bits mod bound^count.
-struct digit_plan {
+struct draw_plan {
   std::uint32_t bound;
   unsigned bits;
   unsigned count;
@@ -13,7 +14,7 @@ struct digit_plan {
 };
 
 // The plan for `bound` (2 to 256) and `bits` (8 to 56).
-constexpr digit_plan plan_digits(std::uint32_t bound, unsigned bits) {
+constexpr draw_plan plan_draws(std::uint32_t bound, unsigned bits) {
   const std::uint64_t range = std::uint64_t{1} << bits;
   unsigned count = 0;
   std::uint64_t product = 1;
@@ -30,7 +31,7 @@ constexpr digit_plan plan_digits(std::uint32_t bound, unsigned bits) {
 // r only when that is at least 2^bits mod P makes the digits exactly uniform and independent.
 // Writes plan.count digits to `out` and returns true when r (uniform below 2^bits) is kept;
 // returns false when it is rejected, `out` then holding nothing of use.
-inline bool split_into_digits(std::uint64_t r, const digit_plan& plan, std::uint8_t* out) {
+inline bool split_into_draws(std::uint64_t r, const draw_plan& plan, std::uint8_t* out) {
   const std::uint64_t low_mask = (std::uint64_t{1} << plan.bits) - 1;
   std::uint64_t low = r;
   for (unsigned k = 0; k < plan.count; ++k) {

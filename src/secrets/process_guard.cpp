@@ -1,5 +1,5 @@
 // process_guard.cpp — core dumps off and, where the system has it, the process non-dumpable.
-#include "platform/process_guard.hpp"
+#include "secrets/process_guard.hpp"
 
 #include <sys/resource.h>
 

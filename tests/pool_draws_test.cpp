@@ -1,5 +1,5 @@
-// digit_draws_test.cpp — splitting one random number into draws is exactly uniform.
-#include "platform/digit_draws.hpp"
+// pool_draws_test.cpp — splitting one random number into draws is exactly uniform.
+#include "random/pool_draws.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,12 +11,12 @@ namespace {
 // Every number of 16 bits is split, as if each were drawn once: each tuple of digits must then
 // come from exactly floor(2^16 / bound^count) kept numbers. A wrong threshold, a digit taken
 // from the wrong bits or a low part carried wrongly makes some tuple come up more often.
-TEST(split_into_digits, keeps_exactly_as_many_numbers_for_every_tuple) {
+TEST(pool_draws, keeps_exactly_as_many_numbers_for_every_tuple) {
   constexpr unsigned bits = 16;
   const std::uint32_t bounds[] = {2, 3, 9, 10, 52, 100, 255, 256};
   for (const std::uint32_t bound : bounds) {
     SCOPED_TRACE(bound);
-    const digit_plan plan = plan_digits(bound, bits);
+    const draw_plan plan = plan_draws(bound, bits);
     std::uint64_t tuples = 1;
     for (unsigned k = 0; k < plan.count; ++k) {
       tuples *= bound;
@@ -27,7 +27,7 @@ TEST(split_into_digits, keeps_exactly_as_many_numbers_for_every_tuple) {
     std::vector<std::uint64_t> seen(tuples);
     std::uint8_t digits[bits];
     for (std::uint64_t r = 0; r < (std::uint64_t{1} << bits); ++r) {
-      if (!split_into_digits(r, plan, digits)) {
+      if (!split_into_draws(r, plan, digits)) {
         continue;
       }
       std::uint64_t tuple = 0;

@@ -1,5 +1,5 @@
 // unicode.cpp — property lookups by binary search over the generated range tables.
-#include "platform/unicode.hpp"
+#include "text/unicode.hpp"
 
 #include <algorithm>
 #include <cstddef>
@@ -9,7 +9,13 @@ namespace unicode {
 
 namespace {
 
-#include "platform/unicode_tables.inc"
+// An inclusive range of code points, as the generated tables hold them.
+struct code_point_range {
+  char32_t first;
+  char32_t last;
+};
+
+#include "text/unicode_tables.inc"
 
 constexpr char32_t max_code_point = 0x10FFFF;
 

@@ -3,12 +3,6 @@
 
 namespace unicode {
 
-// An inclusive range of code points, as the generated tables hold them.
-struct code_point_range {
-  char32_t first;
-  char32_t last;
-};
-
 // True for the general categories Cc, Cf, Cs, Co, Cn, Zl, Zp and Zs, and for every value above
 // U+10FFFF.
 bool is_other_or_separator(char32_t cp);

@@ -1,5 +1,5 @@
 // utf8.cpp — decoding UTF-8 text one code point at a time.
-#include "platform/utf8.hpp"
+#include "text/utf8.hpp"
 
 namespace utf8 {
 
@@ -30,17 +30,21 @@ decoded decode(std::string_view text) {
   } else if (lead >= 0xE0 && lead <= 0xEF) {
     length = 3;
     cp = lead & 0x0F;
-    if (lead == 0xE0)
+    if (lead == 0xE0) {
       second_min = 0xA0;
-    if (lead == 0xED)
+    }
+    if (lead == 0xED) {
       second_max = 0x9F;
+    }
   } else if (lead >= 0xF0 && lead <= 0xF4) {
     length = 4;
     cp = lead & 0x07;
-    if (lead == 0xF0)
+    if (lead == 0xF0) {
       second_min = 0x90;
-    if (lead == 0xF4)
+    }
+    if (lead == 0xF4) {
       second_max = 0x8F;
+    }
   } else {
     return invalid;
   }

@@ -1,5 +1,5 @@
 // os_random.cpp — random bytes from the operating system's CSPRNG, on each system its own way.
-#include "platform/os_random.hpp"
+#include "random/os_random.hpp"
 
 #include <algorithm>
 #include <cerrno>

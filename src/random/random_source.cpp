@@ -1,12 +1,12 @@
-// random_source.cpp — the block of random bytes, refilled in place and wiped after each game.
-#include "platform/random_source.hpp"
+// random_source.cpp — the block of random bytes (refilled in place, wiped after each game) and
+// the batched draws of a pool.
+#include "random/random_source.hpp"
 
 #include <algorithm>
 #include <utility>
 
-#include "platform/digit_draws.hpp"
-#include "platform/os_random.hpp"
-#include "platform/wipe.hpp"
+#include "random/pool_draws.hpp"
+#include "secrets/wipe.hpp"
 
 random_source::random_source(filler fill)
     : fill_(std::move(fill)), block_(new std::uint8_t[largest_block_size]) {
@@ -31,7 +31,7 @@ void random_source::refill() {
   next_ = 0;
 }
 
-// Seven bytes a try, each split into as many draws as it carries (split_into_digits): nine
+// Seven bytes a try, each split into as many draws as it carries (split_into_draws): nine
 // letters, sixteen digits or seventeen symbols, so that a draw takes little more than the bits it
 // needs. Draws a try yields beyond `out` are dropped.
 void random_source::fill_below(std::uint32_t bound, std::span<std::uint8_t> out) {
@@ -40,7 +40,7 @@ void random_source::fill_below(std::uint32_t bound, std::span<std::uint8_t> out)
     return;
   }
   constexpr unsigned try_bytes = 7;
-  const digit_plan plan = plan_digits(bound, 8 * try_bytes);
+  const draw_plan plan = plan_draws(bound, 8 * try_bytes);
   std::uint8_t spare[8 * try_bytes];
   const wiped_on_exit spare_wiped(spare);
   std::size_t done = 0;
@@ -49,8 +49,8 @@ void random_source::fill_below(std::uint32_t bound, std::span<std::uint8_t> out)
   const auto split = [&](std::uint64_t r) {
     const std::size_t room = out.size() - done;
     if (room >= plan.count) {
-      done += split_into_digits(r, plan, out.data() + done) ? plan.count : 0;
-    } else if (split_into_digits(r, plan, spare)) {
+      done += split_into_draws(r, plan, out.data() + done) ? plan.count : 0;
+    } else if (split_into_draws(r, plan, spare)) {
       std::copy_n(spare, room, out.begin() + static_cast<std::ptrdiff_t>(done));
       done += room;
     }
@@ -77,8 +77,4 @@ void random_source::fill_below(std::uint32_t bound, std::span<std::uint8_t> out)
     }
     skip(static_cast<std::size_t>(p - run.data()));
   }
-}
-
-random_source os_random_source() {
-  return random_source(fill_from_os);
 }

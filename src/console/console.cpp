@@ -1,26 +1,36 @@
-// terminal.cpp — printed texts, prompted reads and error lines over the three descriptors.
-#include "platform/terminal.hpp"
+// console.cpp — printed texts, prompted reads and error lines over the three descriptors.
+#include "console/console.hpp"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 
-#include "platform/descriptor_io.hpp"
-#include "platform/wipe.hpp"
+#include "console/descriptor_io.hpp"
+#include "secrets/wipe.hpp"
 
-terminal::terminal(int in, int out, int err, terminal_limits limits)
+namespace {
+
+// Buffers of at least one byte: a read into no room would look like the end of the input.
+console_limits usable(console_limits limits) {
+  limits.buffer_size = std::max<std::size_t>(limits.buffer_size, 1);
+  return limits;
+}
+
+}  // namespace
+
+console::console(int in, int out, int err, console_limits limits)
     : in_fd_(in),
       out_fd_(out),
       err_fd_(err),
-      limits_(limits),
-      in_(std::max<std::size_t>(limits.buffer_size, 1)),
-      out_(std::max<std::size_t>(limits.buffer_size, 1)) {}
+      limits_(usable(limits)),
+      in_(limits_.buffer_size),
+      out_(limits_.buffer_size) {}
 
-terminal::~terminal() {
+console::~console() {
   flush();
 }
 
-void terminal::write(std::string_view bytes) {
+void console::write(std::string_view bytes) {
   if (bytes.empty()) {
     return;
   }
@@ -38,7 +48,7 @@ void terminal::write(std::string_view bytes) {
   out_used_ += bytes.size();
 }
 
-bool terminal::flush() {
+bool console::flush() {
   if (out_used_ > 0) {
     if (!output_failed()) {
       output_error_ = write_all(out_fd_, std::string_view(out_.data(), out_used_));
@@ -49,7 +59,18 @@ bool terminal::flush() {
   return !output_failed();
 }
 
-reply terminal::ask(std::string_view prompt) {
+void console::print_text(std::initializer_list<std::string_view> pieces) {
+  for (const std::string_view piece : pieces) {
+    write(piece);
+  }
+  write("\n");
+}
+
+void console::print_text(std::string_view text) {
+  print_text({text});
+}
+
+reply console::prompted_read(std::string_view prompt) {
   wipe(in_.data() + handed_, begin_ - handed_);
   handed_ = begin_;
   write(prompt);
@@ -61,7 +82,7 @@ reply terminal::ask(std::string_view prompt) {
 
 // The buffer keeps its usual size between answers: after a long answer, what is left unread is
 // moved into a buffer of that size, and the large one is freed.
-reply terminal::read_line() {
+void console::shrink_to_usual_size() {
   if (begin_ == end_) {
     handed_ = begin_ = scanned_ = end_ = 0;
   }
@@ -73,6 +94,13 @@ reply terminal::read_line() {
     scanned_ -= begin_;
     handed_ = begin_ = 0;
   }
+}
+
+// Hands out the next line of the buffer, reading more until one is there: an answer longer than
+// the limit is dropped (drop_long_line), and at the end of the input what is left counts as a
+// last line.
+reply console::read_line() {
+  shrink_to_usual_size();
   for (;;) {
     const char* const start = in_.data() + scanned_;
     const void* const found = std::memchr(start, '\n', end_ - scanned_);
@@ -81,13 +109,13 @@ reply terminal::read_line() {
           scanned_ + static_cast<std::size_t>(static_cast<const char*>(found) - start);
       const std::string_view line(in_.data() + begin_, line_end - begin_);
       begin_ = scanned_ = line_end + 1;
-      if (line.size() > limits_.longest_answer) {
+      if (line.size() > limits_.answer_limit) {
         return {reply_kind::too_long, {}};
       }
       return {reply_kind::line, line};
     }
     scanned_ = end_;
-    if (end_ - begin_ > limits_.longest_answer) {
+    if (end_ - begin_ > limits_.answer_limit) {
       return drop_long_line();
     }
     if (input_ended_) {
@@ -99,32 +127,34 @@ reply terminal::read_line() {
       return {reply_kind::line, last};
     }
     make_room();
-    const read_result got = read_input(std::span(in_).subspan(end_));
-    if (got.error != 0) {
+    const std::optional<std::size_t> got = read_input(std::span(in_).subspan(end_));
+    if (!got) {
       return {reply_kind::over, {}};
     }
-    end_ += got.bytes;
+    end_ += *got;
   }
 }
 
-// Reads more input, noting its end or its error. A terminal that has hung up has reached the
-// end of its input, whether the read says so or fails with EIO.
-read_result terminal::read_input(std::span<char> room) {
+// Reads more input: how many bytes arrived (0 at its end, which is noted), or nothing after a
+// read error, which is kept. A terminal that has hung up has reached the end of its input,
+// whether the read says so or fails with EIO.
+std::optional<std::size_t> console::read_input(std::span<char> room) {
   read_result got = read_some(in_fd_, room);
   if (got.error == EIO && hung_up(in_fd_)) {
     got.error = 0;
   }
   if (got.error != 0) {
     read_error_ = got.error;
+    return std::nullopt;
   }
-  input_ended_ = got.error == 0 && got.bytes == 0;
-  return got;
+  input_ended_ = got.bytes == 0;
+  return got.bytes;
 }
 
 // Moves the unread bytes to the front of the buffer, wiping where they stood, or, when they fill
 // it from the front, grows the buffer (doubling, up to room for the longest answer and its line
 // feed; the old buffer is wiped when it is freed).
-void terminal::make_room() {
+void console::make_room() {
   if (end_ < in_.size()) {
     return;
   }
@@ -137,60 +167,37 @@ void terminal::make_room() {
     handed_ = begin_ = 0;
     return;
   }
-  std::vector<char> larger(std::min(2 * in_.size(), limits_.longest_answer + 1));
+  std::vector<char> larger(std::min(2 * in_.size(), limits_.answer_limit + 1));
   std::memcpy(larger.data(), in_.data(), end_);
   in_.swap(larger);
 }
 
 // The answer so far is longer than any answer taken: it is wiped, and the rest of it is read
 // into the buffer and wiped in turn, up to its line feed or the end of input.
-reply terminal::drop_long_line() {
+reply console::drop_long_line() {
   wipe(in_.data() + begin_, end_ - begin_);
   handed_ = begin_ = scanned_ = end_ = 0;
   while (!input_ended_) {
-    const read_result got = read_input(std::span(in_));
-    if (got.error != 0) {
+    const std::optional<std::size_t> got = read_input(std::span(in_));
+    if (!got) {
       return {reply_kind::over, {}};
     }
-    const void* const found = std::memchr(in_.data(), '\n', got.bytes);
+    const void* const found = std::memchr(in_.data(), '\n', *got);
     if (found != nullptr) {
       const std::size_t rest =
           static_cast<std::size_t>(static_cast<const char*>(found) - in_.data()) + 1;
       wipe(in_.data(), rest);
       handed_ = begin_ = scanned_ = rest;
-      end_ = got.bytes;
+      end_ = *got;
       break;
     }
-    wipe(in_.data(), got.bytes);
+    wipe(in_.data(), *got);
   }
   return {reply_kind::too_long, {}};
 }
 
-void terminal::write_error_line(std::string_view text) {
+void console::print_error(std::string_view text) {
   if (write_all(err_fd_, text) == 0) {
     write_all(err_fd_, "\n");
   }
-}
-
-void print_text(terminal& tty, std::initializer_list<std::string_view> pieces) {
-  for (const std::string_view piece : pieces) {
-    tty.write(piece);
-  }
-  tty.write("\n");
-}
-
-void print_text(terminal& tty, std::string_view text) {
-  print_text(tty, {text});
-}
-
-reply prompted_read(terminal& tty, std::string_view prompt) {
-  return tty.ask(prompt);
-}
-
-void print_error(terminal& tty, std::string_view text) {
-  tty.write_error_line(text);
-}
-
-bool output_failed(const terminal& tty) {
-  return tty.output_failed();
 }

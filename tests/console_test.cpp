@@ -1,6 +1,6 @@
-// terminal_test.cpp — the console over real descriptors: lines, over-long answers, wiping,
+// console_test.cpp — the console over real descriptors: lines, over-long answers, wiping,
 // read and write failures, and non-blocking descriptors.
-#include "platform/terminal.hpp"
+#include "console/console.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -33,15 +33,15 @@ std::string shown(const reply& r) {
 }
 
 // The replies to prompts until the dialogue would be over, reading `input` from a file.
-std::vector<std::string> replies(const std::string& input, terminal_limits limits) {
+std::vector<std::string> replies(const std::string& input, console_limits limits) {
   const scratch_file in_file(input);
   const int in = open(in_file.path.c_str(), O_RDONLY);
   const int out = open("/dev/null", O_WRONLY);
   std::vector<std::string> seen;
   {
-    terminal tty(in, out, out, limits);
+    console io(in, out, out, limits);
     for (int asked = 0; asked < 10; ++asked) {
-      seen.push_back(shown(tty.ask("?")));
+      seen.push_back(shown(io.prompted_read("?")));
       if (seen.back() == "over") {
         break;
       }
@@ -90,10 +90,10 @@ TEST(console, wipes_an_answer_at_the_next_prompt) {
   const scratch_file in_file("secret\nnext\n");
   const int in = open(in_file.path.c_str(), O_RDONLY);
   const int out = open("/dev/null", O_WRONLY);
-  terminal tty(in, out, out);
-  const reply first = tty.ask("?");
+  console io(in, out, out);
+  const reply first = io.prompted_read("?");
   ASSERT_EQ(shown(first), "line:secret");
-  EXPECT_EQ(shown(tty.ask("?")), "line:next");
+  EXPECT_EQ(shown(io.prompted_read("?")), "line:next");
   EXPECT_EQ(std::string(first.text.data(), first.text.size() + 1), std::string(7, '\0'));
   close(in);
   close(out);
@@ -105,10 +105,10 @@ TEST(console, a_read_error_is_over_and_kept) {
   const int in = open("/", O_RDONLY);
   const int out = open(out_file.path.c_str(), O_WRONLY);
   {
-    terminal tty(in, out, out);
-    EXPECT_EQ(shown(tty.ask("prompt")), "over");
-    EXPECT_EQ(tty.read_error(), EISDIR);
-    EXPECT_FALSE(tty.output_failed());
+    console io(in, out, out);
+    EXPECT_EQ(shown(io.prompted_read("prompt")), "over");
+    EXPECT_EQ(io.read_error(), EISDIR);
+    EXPECT_FALSE(io.output_failed());
   }
   EXPECT_EQ(out_file.read(), "prompt");
   close(in);
@@ -120,13 +120,11 @@ TEST(console, writes_pieces_of_any_size_in_order) {
   const scratch_file out_file;
   const int out = open(out_file.path.c_str(), O_WRONLY);
   {
-    terminal tty(-1, out, out, {8, 8});
-    for (const char* piece : {"ab", "", "0123456789abcdef", "cd", "efghijkl", "m"}) {
-      tty.write(piece);
-    }
-    EXPECT_TRUE(tty.flush());
+    console io(-1, out, out, {8, 8});
+    io.print_text({"ab", "", "0123456789abcdef", "cd", "efghijkl", "m"});
+    EXPECT_TRUE(io.flush());
   }
-  EXPECT_EQ(out_file.read(), "ab0123456789abcdefcdefghijklm");
+  EXPECT_EQ(out_file.read(), "ab0123456789abcdefcdefghijklm\n");
   close(out);
 }
 
@@ -141,10 +139,10 @@ TEST(console, a_failed_output_is_over_before_any_read) {
   ASSERT_EQ(write(input[1], "yes\n", 4), 4);
   const int out = open("/dev/full", O_WRONLY);
   {
-    terminal tty(input[0], out, out);
-    EXPECT_EQ(shown(tty.ask("prompt")), "over");
-    EXPECT_TRUE(tty.output_failed());
-    EXPECT_EQ(tty.read_error(), 0);
+    console io(input[0], out, out);
+    EXPECT_EQ(shown(io.prompted_read("prompt")), "over");
+    EXPECT_TRUE(io.output_failed());
+    EXPECT_EQ(io.read_error(), 0);
   }
   // Non-blocking now, so that a console that did read the answer fails here instead of hanging.
   ASSERT_EQ(fcntl(input[0], F_SETFL, fcntl(input[0], F_GETFL) | O_NONBLOCK), 0);
@@ -170,7 +168,7 @@ TEST(console, waits_on_non_blocking_descriptors) {
   std::thread other_side([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     char buffer[4096];
-    while (received.size() < large.size() + 1) {
+    while (received.size() < large.size() + 2) {
       const ssize_t got = read(output[0], buffer, sizeof buffer);
       if (got <= 0) {
         break;
@@ -180,12 +178,12 @@ TEST(console, waits_on_non_blocking_descriptors) {
     static_cast<void>(write(input[1], "late\n", 5));
   });
   {
-    terminal tty(input[0], output[1], output[1]);
-    tty.write(large);
-    EXPECT_EQ(shown(tty.ask("?")), "line:late");
+    console io(input[0], output[1], output[1]);
+    io.print_text(large);
+    EXPECT_EQ(shown(io.prompted_read("?")), "line:late");
   }
   other_side.join();
-  EXPECT_EQ(received, large + "?");
+  EXPECT_EQ(received, large + "\n?");
   for (const int fd : {input[0], input[1], output[0], output[1]}) {
     close(fd);
   }

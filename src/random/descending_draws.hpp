@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/random_source.hpp"
+#include "random/random_source.hpp"
 
 // Draws below bound, bound - 1, bound - 2, ... in turn, as a Fisher-Yates shuffle asks for
 // them: each draw takes the same bytes and gives the same result as random_source::below with

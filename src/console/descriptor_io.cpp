@@ -1,5 +1,5 @@
 // descriptor_io.cpp — read and write retried through signals, short writes and O_NONBLOCK.
-#include "platform/descriptor_io.hpp"
+#include "console/descriptor_io.hpp"
 
 #include <unistd.h>
 

@@ -8,15 +8,21 @@
 #include <span>
 
 // A uniform random bit generator of single bytes. The bytes come in blocks from a filler: the
-// operating system's CSPRNG in the program (os_random_source), a scripted or seeded one in
-// tests. Blocks start small, so a short game asks the kernel for little, and grow to a cap, so
-// a large one makes few system calls. Each block overwrites the one before in the same memory,
-// and discard() wipes what is left, so that no random byte outlives the game it was taken for.
+// operating system's CSPRNG in the program (fill_from_os, which main() passes), a scripted or
+// seeded one in tests. Blocks start small, so a short game asks the kernel for little, and grow to
+// a cap, so a large one makes few system calls. Each block overwrites the one before in the same
+// memory, and discard() wipes what is left, so that no random byte outlives the game it was taken
+// for.
 class random_source {
  public:
   using result_type = std::uint8_t;
   // Fills the whole span with random bytes, or throws.
   using filler = std::function<void(std::span<std::uint8_t>)>;
+
+  // The size of the first block of a game, and of the block the constructor takes; each later
+  // block of a game is twice the one before, up to the largest.
+  static constexpr std::size_t first_block_size = 256;
+  static constexpr std::size_t largest_block_size = std::size_t{64} * 1024;
 
   // Takes one block at once and wipes it, so that a filler that cannot deliver fails here.
   explicit random_source(filler fill);
@@ -42,6 +48,13 @@ class random_source {
   // A uniform whole number from 0 to bound - 1, exactly; 0 when bound is 0 or 1.
   std::uint32_t below(std::uint32_t bound);
 
+  // Fills `out` with exactly uniform, independent draws below `bound` (at most 256), using
+  // fewer bytes than that many calls of below(bound).
+  void fill_below(std::uint32_t bound, std::span<std::uint8_t> out);
+
+  // The members below are public only for the draw algorithms (below(), fill_below() and
+  // descending_draws), which read the block directly.
+
   // The fewest whole bytes (1 to 4) whose range covers `bound`: what one try of below() takes.
   static constexpr unsigned bytes_for(std::uint32_t bound) {
     return bound <= 0x100 ? 1 : bound <= 0x10000 ? 2 : bound <= 0x1000000 ? 3 : 4;
@@ -49,10 +62,6 @@ class random_source {
 
   // The next `count` bytes (1 to 4) as one number, the first byte the most significant.
   std::uint64_t take(unsigned count);
-
-  // Fills `out` with exactly uniform, independent draws below `bound` (at most 256), using
-  // fewer bytes than that many calls of below(bound).
-  void fill_below(std::uint32_t bound, std::span<std::uint8_t> out);
 
   // The unread bytes of the block, after a refill when none are left. A loop over many draws
   // reads them through a local pointer, then moves past those it used with skip().
@@ -72,9 +81,6 @@ class random_source {
 
  private:
   void refill();
-
-  static constexpr std::size_t first_block_size = 256;
-  static constexpr std::size_t largest_block_size = std::size_t{64} * 1024;
 
   filler fill_;
   // Room for the largest block, taken once: a block grows in place and is never moved.
@@ -120,6 +126,3 @@ inline std::uint64_t random_source::take(unsigned count) {
   }
   return r;
 }
-
-// A random source over the operating system's CSPRNG (fill_from_os). The program never seeds it.
-random_source os_random_source();

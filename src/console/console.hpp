@@ -1,0 +1,101 @@
+// console.hpp — the console the dialogue talks through: printed texts, prompted reads, errors.
+#pragma once
+
+#include <cstddef>
+#include <initializer_list>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+// The longest answer the program takes, 16 MiB, its line feed not counted.
+inline constexpr std::size_t longest_answer = std::size_t{16} << 20;
+
+// How much the console holds. An answer of up to `answer_limit` bytes is taken whole; a longer
+// one is read to its end and dropped.
+struct console_limits {
+  std::size_t buffer_size = std::size_t{64} * 1024;
+  std::size_t answer_limit = longest_answer;
+};
+
+// What a prompted read gives.
+enum class reply_kind {
+  line,      // an answer, in `text`
+  too_long,  // an answer longer than the longest one taken, read to its end and dropped
+  over,      // the input ended, could not be read, or the output can no longer be written
+};
+struct reply {
+  reply_kind kind;
+  // The answer without its line feed. It points into the console's input buffer and stays
+  // valid until the next read, which wipes it.
+  std::string_view text;
+};
+
+// The console over three file descriptors: the input read in blocks into a buffer of its own,
+// the output collected in a buffer of its own and written when a prompt needs to be seen (or
+// the buffer is full), and the error stream written at once. Interrupted calls, short writes and
+// non-blocking descriptors are handled (descriptor_io). Every byte of an answer or of written
+// output is wiped from the buffers once it has been handed out or written. The input buffer
+// grows for a long answer and goes back to its usual size at the next read, the large one being
+// freed then; whatever buffer is freed, mid-run or at the end, is cleared by the program's
+// wiping allocator (wiping_heap.cpp).
+class console {
+ public:
+  console(int in, int out, int err, console_limits limits = {});
+  ~console();
+  console(const console&) = delete;
+  console& operator=(const console&) = delete;
+
+  // Writes `text` and one line feed to the output. Output is buffered; the next prompt makes it
+  // visible.
+  void print_text(std::string_view text);
+  // Writes the pieces one after another as one printed text, followed by one line feed.
+  void print_text(std::initializer_list<std::string_view> pieces);
+
+  // Wipes the answer handed out last, writes `prompt` unchanged and makes it visible at once,
+  // then reads one line: nothing is trimmed, so a carriage return stays part of the answer, and
+  // a last line without a line feed counts as a line. The reply is over at the end of input,
+  // after a read error, and when the output can no longer be written (found when the prompt is
+  // made visible, before any wait for input): in each case the dialogue is over.
+  reply prompted_read(std::string_view prompt);
+
+  // Writes `text` and a line feed to the error stream at once: a hint on why an answer was not
+  // taken, or why the program stops. A failure there is ignored.
+  void print_error(std::string_view text);
+
+  // Writes what the output buffer holds. False once writing has failed.
+  bool flush();
+
+  // True once writing to the output has failed (a closed pipe, a full disk, a hung-up terminal).
+  bool output_failed() const { return output_error_ != 0; }
+  // The errno of the read that failed, or 0 when every read succeeded.
+  int read_error() const { return read_error_; }
+
+ private:
+  void write(std::string_view bytes);
+  reply read_line();
+  void shrink_to_usual_size();
+  std::optional<std::size_t> read_input(std::span<char> room);
+  void make_room();
+  reply drop_long_line();
+
+  int in_fd_;
+  int out_fd_;
+  int err_fd_;
+  console_limits limits_;
+
+  // in_[begin_, end_) has been read and not handed out, and holds no line feed before
+  // in_[scanned_]; in_[handed_, begin_) is the last line handed out, with its line feed, to be
+  // wiped at the next prompt. Everything before in_[handed_] is wiped.
+  std::vector<char> in_;
+  std::size_t handed_ = 0;
+  std::size_t begin_ = 0;
+  std::size_t scanned_ = 0;
+  std::size_t end_ = 0;
+  bool input_ended_ = false;
+  int read_error_ = 0;
+
+  std::vector<char> out_;
+  std::size_t out_used_ = 0;
+  int output_error_ = 0;
+};
