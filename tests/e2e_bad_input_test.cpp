@@ -64,6 +64,11 @@ std::string rest_after(std::size_t stop) {
   return input;
 }
 
+// The line the program writes when its output has failed with `error`.
+std::string cannot_write(int error) {
+  return "snorkelbun: cannot write standard output: "s + std::strerror(error) + "\n";
+}
+
 enum class input_kind { file, closed, directory };
 enum class output_kind { file, closed, full_device };
 
@@ -347,7 +352,8 @@ TEST(bad_input, a_pipe_closed_at_every_prompt_ends_the_program_at_once) {
 }
 
 // A standard output that is closed, or that is a full device, makes every write fail: the
-// program ends at once with status 1.
+// program ends at once with status 1, saying why on standard error, as a truncated password in
+// a file would otherwise have no explanation.
 TEST(bad_input, a_closed_or_full_standard_output_ends_the_program_with_status_1) {
   std::vector<output_kind> kinds = {output_kind::closed};
   if (access("/dev/full", W_OK) == 0) {
@@ -357,9 +363,12 @@ TEST(bad_input, a_closed_or_full_standard_output_ends_the_program_with_status_1)
     SCOPED_TRACE(out == output_kind::closed ? "closed" : "/dev/full");
     const run_result result = run(reach(std::size(answers)), input_kind::file, out);
     EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, cannot_write(out == output_kind::closed ? EBADF : ENOSPC));
   }
 }
 
+// A reader that is gone before the first write: SIGPIPE ends the program, or, with SIGPIPE
+// ignored, the failed write is said on standard error and the status is 1.
 TEST(bad_input, a_closed_output_ends_a_long_session_with_a_failure_status) {
   for (const bool ignore_sigpipe : {false, true}) {
     SCOPED_TRACE(ignore_sigpipe ? "SIGPIPE ignored" : "SIGPIPE default");
@@ -369,8 +378,8 @@ TEST(bad_input, a_closed_output_ends_a_long_session_with_a_failure_status) {
     }
     const program_result run =
         run_program(input, {.broken_stdout = true, .ignore_sigpipe = ignore_sigpipe});
-    EXPECT_NE(run.status, 0);
-    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.status, ignore_sigpipe ? 1 : 128 + SIGPIPE);
+    EXPECT_EQ(run.err, ignore_sigpipe ? cannot_write(EPIPE) : "");
   }
 }
 
@@ -463,7 +472,7 @@ TEST(bad_input, a_failed_write_ends_the_program_with_status_1_while_its_input_st
 }
 
 // Standard output whose reader goes away while a prompt waits: the next write fails, and the
-// program ends promptly, by SIGPIPE or, with SIGPIPE ignored, with status 1.
+// program ends promptly, by SIGPIPE or, with SIGPIPE ignored, with status 1 and the reason.
 TEST(bad_input, an_output_pipe_closed_at_every_prompt_ends_the_program_promptly) {
   for (const bool ignore_sigpipe : {false, true}) {
     for (std::size_t stop = 0; stop < stop_count; ++stop) {
@@ -482,6 +491,7 @@ TEST(bad_input, an_output_pipe_closed_at_every_prompt_ends_the_program_promptly)
       const std::optional<child_end> end = program.wait_end();
       ASSERT_TRUE(end) << "still running with its output gone";
       EXPECT_EQ(end->status, ignore_sigpipe ? 1 : 128 + SIGPIPE);
+      EXPECT_EQ(program.errors(), ignore_sigpipe ? cannot_write(EPIPE) : "");
     }
   }
 }

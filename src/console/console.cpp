@@ -196,8 +196,10 @@ reply console::drop_long_line() {
   return {reply_kind::too_long, {}};
 }
 
+void console::print_error(std::initializer_list<std::string_view> pieces) {
+  write_line(err_fd_, pieces);
+}
+
 void console::print_error(std::string_view text) {
-  if (write_all(err_fd_, text) == 0) {
-    write_all(err_fd_, "\n");
-  }
+  print_error({text});
 }

@@ -62,12 +62,16 @@ class console {
   // Writes `text` and a line feed to the error stream at once: a hint on why an answer was not
   // taken, or why the program stops. A failure there is ignored.
   void print_error(std::string_view text);
+  // Writes the pieces one after another as one error line, followed by one line feed.
+  void print_error(std::initializer_list<std::string_view> pieces);
 
   // Writes what the output buffer holds. False once writing has failed.
   bool flush();
 
   // True once writing to the output has failed (a closed pipe, a full disk, a hung-up terminal).
   bool output_failed() const { return output_error_ != 0; }
+  // The errno of the write that failed, or 0 when every write succeeded.
+  int write_error() const { return output_error_; }
   // The errno of the read that failed, or 0 when every read succeeded.
   int read_error() const { return read_error_; }
 

@@ -87,6 +87,14 @@ int write_all(int fd, std::string_view bytes) {
   return 0;
 }
 
+int write_line(int fd, std::initializer_list<std::string_view> pieces) {
+  int error = 0;
+  for (auto piece = pieces.begin(); error == 0 && piece != pieces.end(); ++piece) {
+    error = write_all(fd, *piece);
+  }
+  return error != 0 ? error : write_all(fd, "\n");
+}
+
 bool hung_up(int fd) {
 #if defined(__APPLE__)
   static_cast<void>(fd);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
 #include <span>
 #include <string_view>
 
@@ -21,6 +22,9 @@ read_result read_some(int fd, std::span<char> out);
 // Writes all of `bytes`: short writes are continued, interrupted ones tried again, and a full
 // non-blocking descriptor is waited on. Returns 0, or the errno of the write that failed.
 int write_all(int fd, std::string_view bytes);
+
+// Writes the pieces and a line feed, stopping at the first that fails; returns 0 or its errno.
+int write_line(int fd, std::initializer_list<std::string_view> pieces);
 
 // True when `fd` is a terminal that has hung up (its window was closed): there, a read fails
 // with EIO or returns 0, whichever the race with the hang-up gives, and either means the end of

@@ -3,11 +3,13 @@
 
 #include <cstring>
 #include <exception>
+#include <initializer_list>
 #include <new>
-#include <string>
+#include <optional>
 #include <string_view>
 #include <utility>
 
+#include "console/descriptor_io.hpp"
 #include "dialogue/advice.hpp"
 #include "dialogue/lower_case.hpp"
 #include "generator/game.hpp"
@@ -89,24 +91,37 @@ void play(console& io, random_source& random) {
   }
 }
 
+// One line on the error stream after what the output buffer holds, through the console when
+// there is one; before there is (its first buffer could not be had), straight to the
+// descriptor. Nothing here allocates, so that running out of memory can still be told.
+int stop(std::optional<console>& io, int err, std::initializer_list<std::string_view> why) {
+  if (io) {
+    io->flush();
+    io->print_error(why);
+  } else {
+    write_line(err, why);
+  }
+  return 1;
+}
+
 }  // namespace
 
-int run_dialogue(console& io, random_source::filler fill) {
+int run_dialogue(descriptors fds, random_source::filler fill) {
+  std::optional<console> io;
   try {
+    io.emplace(fds.in, fds.out, fds.err);
     random_source random(std::move(fill));
-    play(io, random);
+    play(*io, random);
   } catch (const std::bad_alloc&) {
-    io.flush();
-    io.print_error("snorkelbun: out of memory");
-    return 1;
+    return stop(io, fds.err, {"snorkelbun: out of memory"});
   } catch (const std::exception& failure) {
-    io.flush();
-    io.print_error(std::string("snorkelbun: ") + failure.what());
-    return 1;
+    return stop(io, fds.err, {"snorkelbun: ", failure.what()});
   }
-  if (const int error = io.read_error()) {
-    io.print_error(std::string("snorkelbun: cannot read standard input: ") + std::strerror(error));
-    return 1;
+  if (const int error = io->read_error()) {
+    return stop(io, fds.err, {"snorkelbun: cannot read standard input: ", std::strerror(error)});
   }
-  return io.output_failed() ? 1 : 0;
+  if (const int error = io->write_error()) {
+    return stop(io, fds.err, {"snorkelbun: cannot write standard output: ", std::strerror(error)});
+  }
+  return 0;
 }

@@ -13,10 +13,18 @@ bool check(console& io);
 // the question again with nothing else written. False when the input ends first.
 bool lastcheck(console& io);
 
-// Makes the random source ready over `fill`, runs the opening sequence once and then games and
-// menus without end. There is no quit answer: the dialogue ends only when the input ends
-// (status 0), the input cannot be read (status 1, "snorkelbun: cannot read standard input:"
-// and the reason on the error stream), the output can no longer be written (status 1), memory
-// runs out (status 1, "snorkelbun: out of memory") or the random source fails (status 1, the
-// reason on the error stream). Returns that exit status.
-int run_dialogue(console& io, random_source::filler fill);
+// The descriptors the dialogue reads its answers from and writes to.
+struct descriptors {
+  int in;
+  int out;
+  int err;
+};
+
+// Makes the console over `fds` and the random source over `fill` ready, runs the opening
+// sequence once and then games and menus without end. There is no quit answer: the dialogue
+// ends only when the input ends (status 0), the input cannot be read (status 1, "snorkelbun:
+// cannot read standard input:" and the reason on the error stream), the output can no longer be
+// written (status 1, "snorkelbun: cannot write standard output:" and the reason), memory runs
+// out, from the console's first buffer on (status 1, "snorkelbun: out of memory"), or the random
+// source fails (status 1, the reason on the error stream). Returns that exit status.
+int run_dialogue(descriptors fds, random_source::filler fill);

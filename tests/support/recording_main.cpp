@@ -10,7 +10,6 @@
 #include <span>
 #include <string_view>
 
-#include "console/console.hpp"
 #include "console/descriptor_io.hpp"
 #include "dialogue/dialogue.hpp"
 #include "random/os_random.hpp"
@@ -25,9 +24,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   refuse_dumps_and_tracing();
-  console io(STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO);
-  return run_dialogue(io, [record](std::span<std::uint8_t> out) {
-    fill_from_os(out);
-    write_all(record, std::string_view(reinterpret_cast<const char*>(out.data()), out.size()));
-  });
+  return run_dialogue(
+      {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}, [record](std::span<std::uint8_t> out) {
+        fill_from_os(out);
+        write_all(record, std::string_view(reinterpret_cast<const char*>(out.data()), out.size()));
+      });
 }

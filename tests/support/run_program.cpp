@@ -28,6 +28,7 @@ program_result run_program(std::string_view input, run_options options) {
     throw std::runtime_error("opening the scratch files failed");
   }
   child_options child;
+  child.arguments = options.arguments;
   child.ignore_sigpipe = options.ignore_sigpipe;
   const pid_t pid = start_program({in_fd, out_fd, err_fd}, child);
   for (const int fd : {in_fd, out_fd, err_fd}) {

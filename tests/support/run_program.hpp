@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct program_result {
   std::string out;
@@ -16,6 +17,8 @@ struct run_options {
   bool broken_stdout = false;
   // The program starts with SIGPIPE ignored, so writes to a broken pipe fail instead.
   bool ignore_sigpipe = false;
+  // The program's arguments.
+  std::vector<std::string> arguments = {};
 };
 
 // Runs the program with `input` as its whole standard input. A program that has not ended after

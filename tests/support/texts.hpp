@@ -149,4 +149,18 @@ inline const std::string count_hint = "Please enter a whole number up to 1000000
 inline const std::string word_hint = "Please enter the word as UTF-8 text.\n";
 inline const std::string long_word_hint = "Please enter a word of up to 16 MiB.\n";
 
+// What `snorkelbun --help` writes.
+inline const std::string usage =
+    "Usage: snorkelbun\n"
+    "A playful console password generator: it asks how many letters, symbols and numbers a\n"
+    "password should hold and for an optional word of your own, and shows a password drawn\n"
+    "from the operating system's secure random source. Answer its questions on standard input;\n"
+    "it plays one game after another until the input ends.\n"
+    "\n"
+    "It takes no arguments, but these two:\n"
+    "  --help     show this help and exit\n"
+    "  --version  show the version and exit\n"
+    "\n"
+    "The whole of it: man snorkelbun\n";
+
 }  // namespace texts

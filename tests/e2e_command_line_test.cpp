@@ -1,0 +1,55 @@
+// e2e_command_line_test.cpp — the program's answers to its command line, byte for byte.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/run_program.hpp"
+#include "support/texts.hpp"
+
+namespace {
+
+// --help and --version answer on standard output without starting the dialogue (the input
+// holds a whole game, which is not played); anything else is a usage error with status 2 and
+// nothing on standard output.
+TEST(command_line, answers_help_and_version_and_refuses_every_other_argument) {
+  const std::string refused = "Try 'snorkelbun --help' for more information.\n";
+  const struct {
+    std::vector<std::string> arguments;
+    std::string out;
+    std::string err;
+    int status;
+    const char* why;
+  } cases[] = {
+      {{"--help"}, texts::usage, "", 0, "the usage"},
+      {{"--version"}, "snorkelbun " SNORKELBUN_VERSION "\n", "", 0, "the project's version"},
+      {{"-h"}, "", "snorkelbun: unexpected argument '-h'\n" + refused, 2, "no short options"},
+      {{"--help=me"},
+       "",
+       "snorkelbun: unexpected argument '--help=me'\n" + refused,
+       2,
+       "no option takes a value"},
+      {{""}, "", "snorkelbun: unexpected argument ''\n" + refused, 2, "an empty argument"},
+      {{"--version", "--help"},
+       "",
+       "snorkelbun: unexpected argument '--help'\n" + refused,
+       2,
+       "one more after an answered one"},
+      {{"yes"},
+       "",
+       "snorkelbun: unexpected argument 'yes'\n" + refused,
+       2,
+       "answers are read from standard input"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    run_options options;
+    options.arguments = c.arguments;
+    const program_result run = run_program("yes\n\n1\n1\n1\nNo\n", options);
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.status, c.status);
+  }
+}
+
+}  // namespace
