@@ -4,14 +4,22 @@ BUILD ?= build
 CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || sysctl -n hw.ncpu 2>/dev/null || echo 2)
+# The makes CMake runs below this one do not announce each folder they enter and leave.
+MAKEFLAGS += --no-print-directory
 
 .PHONY: all build run test lint install package dist bench bench-build unicode-tables cross clean
 
 all: build
 
+# Builds the program quietly, so that `make run` shows the program first: CMake's and the
+# compiler's output goes to $(BUILD)/build.log, which is shown only when the build fails.
 build:
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) >/dev/null
-	@cmake --build $(BUILD) --target snorkelbun -j $(JOBS)
+	@mkdir -p $(BUILD)
+	@[ -x $(BUILD)/snorkelbun ] || echo "Building $(BUILD)/snorkelbun..."
+	@{ cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) && \
+	  cmake --build $(BUILD) --target snorkelbun -j $(JOBS); } >$(BUILD)/build.log 2>&1 || \
+	  { cat $(BUILD)/build.log >&2; \
+	    echo "Building $(BUILD)/snorkelbun failed (log: $(BUILD)/build.log)" >&2; exit 1; }
 
 run: build
 	@./$(BUILD)/snorkelbun
