@@ -29,13 +29,18 @@ test:
 	cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
-# Formatting, clang-tidy and cppcheck over the program's sources.
+# Formatting, clang-tidy and cppcheck over the program's sources, one check a line; it prints
+# nothing when every check passes. clang-tidy's counts of the warnings it found in headers and
+# left out ("N warnings generated.") are dropped from its standard error, the rest kept, and its
+# status is its own.
 lint:
 	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
-	clang-format --dry-run -Werror src/*.cpp src/*/*.hpp src/*/*.cpp tests/*.cpp tests/support/*
-	clang-tidy -p $(BUILD) --quiet src/main.cpp src/*/*.cpp
-	cppcheck --enable=warning,style,performance,portability --std=c++20 --quiet --error-exitcode=1 \
-	  --inline-suppr -I src src
+	@clang-format --dry-run -Werror src/*.cpp src/*/*.hpp src/*/*.cpp tests/*.cpp tests/support/*
+	@clang-tidy -p $(BUILD) --quiet src/main.cpp src/*/*.cpp 2>$(BUILD)/clang-tidy.err; \
+	  status=$$?; grep -Ev '^[0-9]+ warnings? generated\.$$' $(BUILD)/clang-tidy.err >&2; \
+	  exit $$status
+	@cppcheck --enable=warning,style,performance,portability --std=c++20 --quiet \
+	  --error-exitcode=1 --inline-suppr -I src src
 
 # Installs bin/snorkelbun and share/man/man1/snorkelbun.1 under PREFIX (and DESTDIR, if set).
 install: build
