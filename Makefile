@@ -1,5 +1,5 @@
-# Thin wrapper around CMake: `make run`, `make test`, `make bench`, `make install`, `make package`,
-# `make dist`, `make cross`.
+# Thin wrapper around CMake: `make run`, `make test`, `make lint`, `make bench`, `make install`,
+# `make package`, `make dist`, `make unicode-tables`, `make cross`, `make fuzz`.
 BUILD ?= build
 CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
@@ -7,7 +7,8 @@ JOBS ?= $(shell nproc 2>/dev/null || sysctl -n hw.ncpu 2>/dev/null || echo 2)
 # The makes CMake runs below this one do not announce each folder they enter and leave.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all build run test lint install package dist bench bench-build unicode-tables cross clean
+.PHONY: all build run test lint install package dist bench bench-build unicode-tables cross fuzz \
+  clean
 
 all: build
 
@@ -83,12 +84,13 @@ clean:
 
 # Builds for macOS (x86-64, arm64) and for Linux on aarch64 and s390x, the Linux ones run under
 # qemu-user: tools/cross.sh, in $(CROSS_BUILD)/.
-CROSS_BUILD ?= build-cross
+CROSS_BUILD ?= $(BUILD)-cross
 cross:
 	JOBS=$(JOBS) bash tools/cross.sh $(CROSS_BUILD)
 
-# Fuzzes each libFuzzer target for FUZZ_SECONDS from its seed corpus (needs clang and libFuzzer).
+# Fuzzes each libFuzzer target for FUZZ_SECONDS from its seed corpus, built with clang in
+# $(FUZZ_BUILD)/.
 FUZZ_SECONDS ?= 60
-.PHONY: fuzz
+FUZZ_BUILD ?= $(BUILD)-fuzz
 fuzz:
-	bash fuzz/run $(FUZZ_SECONDS) build-fuzz
+	JOBS=$(JOBS) bash fuzz/run $(FUZZ_SECONDS) $(FUZZ_BUILD)
