@@ -1,17 +1,26 @@
-# Thin wrapper around CMake: `make run`, `make test`, `make bench`, `make install`, `make package`,
-# `make dist`, `make cross`.
+# Thin wrapper around CMake: `make run`, `make test`, `make lint`, `make bench`, `make install`,
+# `make package`, `make dist`, `make unicode-tables`, `make cross`, `make fuzz`.
 BUILD ?= build
 CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || sysctl -n hw.ncpu 2>/dev/null || echo 2)
+# The makes CMake runs below this one do not announce each folder they enter and leave.
+MAKEFLAGS += --no-print-directory
 
-.PHONY: all build run test lint install package dist bench bench-build unicode-tables cross clean
+.PHONY: all build run test lint install package dist bench bench-build unicode-tables cross fuzz \
+  clean
 
 all: build
 
+# Builds the program quietly, so that `make run` shows the program first: CMake's and the
+# compiler's output goes to $(BUILD)/build.log, which is shown only when the build fails.
 build:
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) >/dev/null
-	@cmake --build $(BUILD) --target snorkelbun -j $(JOBS)
+	@mkdir -p $(BUILD)
+	@[ -x $(BUILD)/snorkelbun ] || echo "Building $(BUILD)/snorkelbun..."
+	@{ cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) && \
+	  cmake --build $(BUILD) --target snorkelbun -j $(JOBS); } >$(BUILD)/build.log 2>&1 || \
+	  { cat $(BUILD)/build.log >&2; \
+	    echo "Building $(BUILD)/snorkelbun failed (log: $(BUILD)/build.log)" >&2; exit 1; }
 
 run: build
 	@./$(BUILD)/snorkelbun
@@ -21,14 +30,19 @@ test:
 	cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
-# The layers of src/, formatting, clang-tidy and cppcheck over the program's sources.
+# The layers of src/ (tools/check_layers.sh), formatting, clang-tidy and cppcheck over the
+# program's sources, one check a line; it prints nothing when every check passes. clang-tidy's counts of the warnings it found in headers and
+# left out ("N warnings generated.") are dropped from its standard error, the rest kept, and its
+# status is its own.
 lint:
 	@bash tools/check_layers.sh
 	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
-	clang-format --dry-run -Werror src/*.cpp src/*/*.hpp src/*/*.cpp tests/*.cpp tests/support/*
-	clang-tidy -p $(BUILD) --quiet src/main.cpp src/*/*.cpp
-	cppcheck --enable=warning,style,performance,portability --std=c++20 --quiet --error-exitcode=1 \
-	  --inline-suppr -I src src
+	@clang-format --dry-run -Werror src/*.cpp src/*/*.hpp src/*/*.cpp tests/*.cpp tests/support/*
+	@clang-tidy -p $(BUILD) --quiet src/main.cpp src/*/*.cpp 2>$(BUILD)/clang-tidy.err; \
+	  status=$$?; grep -Ev '^[0-9]+ warnings? generated\.$$' $(BUILD)/clang-tidy.err >&2; \
+	  exit $$status
+	@cppcheck --enable=warning,style,performance,portability --std=c++20 --quiet \
+	  --error-exitcode=1 --inline-suppr -I src src
 
 # Installs bin/snorkelbun and share/man/man1/snorkelbun.1 under PREFIX (and DESTDIR, if set).
 install: build
@@ -71,12 +85,13 @@ clean:
 
 # Builds for macOS (x86-64, arm64) and for Linux on aarch64 and s390x, the Linux ones run under
 # qemu-user: tools/cross.sh, in $(CROSS_BUILD)/.
-CROSS_BUILD ?= build-cross
+CROSS_BUILD ?= $(BUILD)-cross
 cross:
 	JOBS=$(JOBS) bash tools/cross.sh $(CROSS_BUILD)
 
-# Fuzzes each libFuzzer target for FUZZ_SECONDS from its seed corpus (needs clang and libFuzzer).
+# Fuzzes each libFuzzer target for FUZZ_SECONDS from its seed corpus, built with clang in
+# $(FUZZ_BUILD)/.
 FUZZ_SECONDS ?= 60
-.PHONY: fuzz
+FUZZ_BUILD ?= $(BUILD)-fuzz
 fuzz:
-	bash fuzz/run $(FUZZ_SECONDS) build-fuzz
+	JOBS=$(JOBS) bash fuzz/run $(FUZZ_SECONDS) $(FUZZ_BUILD)

@@ -119,13 +119,15 @@ rendered_quietly() {
 check "man -l renders the page without a word on standard error" rendered_quietly
 man_of >"$work/found" 2>&1
 check "man snorkelbun finds the installed page" cmp -s "$work/page" "$work/found"
-# The page quotes what the program writes and the Unicode version it is built with.
+# The page quotes what the program writes and the Unicode version of its tables, that of the
+# pinned Unicode data package they are generated from (CI checks that they are).
 sed 's/^ *//' "$work/page" >"$work/page-lines"
 while IFS= read -r hint; do
   check "the page quotes the hint \"$hint\"" grep -qxF -- "$hint" "$work/page-lines"
 done <"$work/err"
-unicode=$(sed -n 's/.*(Unicode \([0-9.]*\)).*/\1/p' "$repo/src/text/unicode_tables.inc")
-check "the page names Unicode $unicode" grep -q "Unicode $unicode" "$work/page"
+unicode=$(sed -n 's|.*"@unicode/unicode-\([0-9.]*\)".*|\1|p' "$repo/tools/package.json")
+names_unicode() { [ -n "$unicode" ] && grep -q "Unicode $unicode" "$work/page"; }
+check "the page names Unicode $unicode" names_unicode
 # The footer names the version and the date of the sources, which the changelog's entry has too.
 date=$(date -u -d "@$(dpkg-parsechangelog -l "$changelog" -S Timestamp)" +%Y-%m-%d)
 footer_names_version_and_date() {
