@@ -23,7 +23,7 @@ build:
 	    echo "Building $(BUILD)/snorkelbun failed (log: $(BUILD)/build.log)" >&2; exit 1; }
 
 run: build
-	@./$(BUILD)/snorkelbun
+	@$(BUILD)/snorkelbun
 
 test:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DSNORKELBUN_BUILD_TESTS=ON $(CMAKE_FLAGS)
@@ -72,9 +72,9 @@ bench: bench-build
 	cmake -S . -B $(BUILD)-unhardened -DCMAKE_BUILD_TYPE=Release -DSNORKELBUN_HARDENING=OFF \
 	  $(CMAKE_FLAGS)
 	cmake --build $(BUILD)-unhardened --target snorkelbun -j $(JOBS)
-	./$(BUILD)/bench/micro_benchmarks
-	bench/compare.sh ./$(BUILD)/snorkelbun fully-static=./$(BUILD)-static/snorkelbun \
-	  unhardened=./$(BUILD)-unhardened/snorkelbun
+	$(BUILD)/bench/micro_benchmarks
+	bench/compare.sh $(BUILD)/snorkelbun fully-static=$(BUILD)-static/snorkelbun \
+	  unhardened=$(BUILD)-unhardened/snorkelbun
 
 unicode-tables:
 	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
