@@ -65,7 +65,8 @@ bench-build:
 	cmake --build $(BUILD) --target snorkelbun micro_benchmarks -j $(JOBS)
 
 # Besides the program, `make bench` times two other builds of it: fully static, and without the
-# hardening flags (the compiler's own defaults, PIE on Debian, still apply).
+# hardening flags (the compiler's own defaults, PIE on Debian, still apply). It rewrites the plot
+# doc/bench-scaling.svg that README shows.
 bench: bench-build
 	cmake -S . -B $(BUILD)-static -DCMAKE_BUILD_TYPE=Release -DSNORKELBUN_STATIC=ON $(CMAKE_FLAGS)
 	cmake --build $(BUILD)-static --target snorkelbun -j $(JOBS)

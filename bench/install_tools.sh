@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # install_tools.sh — installs what the benchmarks need and this machine lacks (Debian, as root).
 #   bench/install_tools.sh library   Google Benchmark, to build the micro-benchmarks
-#   bench/install_tools.sh tools     hyperfine, pwgen, keepassxc-cli, GNU time and jq, for the
-#                                    whole-process comparison
+#   bench/install_tools.sh tools     hyperfine, pwgen, keepassxc-cli, GNU time, jq and gnuplot,
+#                                    for the whole-process comparison and its plot
 set -euo pipefail
 
 have() { command -v "$1" >/dev/null 2>&1; }
@@ -22,6 +22,8 @@ for group in "$@"; do
       have keepassxc-cli || missing+=(keepassxc)
       [ -x /usr/bin/time ] || missing+=(time)
       have jq || missing+=(jq)
+      # Without X11: the plot is written as SVG.
+      have gnuplot || missing+=(gnuplot-nox)
       ;;
     *)
       echo "install_tools.sh: unknown group '$group' (library or tools)" >&2
