@@ -107,6 +107,9 @@ int stop(std::optional<console>& io, int err, std::initializer_list<std::string_
 }  // namespace
 
 int run_dialogue(descriptors fds, random_source::filler fill) {
+  // The console is made inside the handlers, so that its first buffer failing is told like any
+  // later allocation. What the C++ runtime needs before main (the memory it keeps for throwing
+  // exceptions) is out of the program's reach.
   std::optional<console> io;
   try {
     io.emplace(fds.in, fds.out, fds.err);
