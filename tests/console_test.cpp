@@ -3,6 +3,7 @@
 #include "console/console.hpp"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -99,6 +100,42 @@ TEST(console, wipes_an_answer_at_the_next_prompt) {
   close(out);
 }
 
+// Unread input moved to the front of the buffer leaves nothing behind where it stood: with a
+// buffer of 4 bytes the second line is moved before the rest of it is read, and once every
+// answer has been handed out and wiped and the input has ended, the whole buffer is zero.
+TEST(console, moving_unread_input_to_the_front_leaves_none_of_it_behind) {
+  const struct {
+    std::string input;
+    std::string first;
+    std::string second;
+    const char* why;
+  } rows[] = {
+      {"a\nbc", "line:a", "line:bc", "moved clear of where it stood"},
+      {"\nbcd", "line:", "line:bcd", "moved onto part of where it stood"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.why);
+    const scratch_file in_file(row.input);
+    const int in = open(in_file.path.c_str(), O_RDONLY);
+    const int out = open("/dev/null", O_WRONLY);
+    {
+      console io(in, out, out, {4, 6});
+      const reply first = io.prompted_read("?");
+      EXPECT_EQ(shown(first), row.first);
+      const reply second = io.prompted_read("?");
+      EXPECT_EQ(shown(second), row.second);
+      EXPECT_EQ(shown(io.prompted_read("?")), "over");
+      if (first.text.data() != second.text.data()) {
+        ADD_FAILURE() << "the second line is not at the front of the same buffer";
+      } else {
+        EXPECT_EQ(std::string(second.text.data(), 4), std::string(4, '\0'));
+      }
+    }
+    close(in);
+    close(out);
+  }
+}
+
 // A read error ends the dialogue and is kept for the caller to report; the prompt was written.
 TEST(console, a_read_error_is_over_and_kept) {
   const scratch_file out_file;
@@ -154,7 +191,9 @@ TEST(console, a_failed_output_is_over_before_any_read) {
 }
 
 // A non-blocking input that has nothing yet is waited on; a non-blocking output that is full
-// is waited on until its reader takes more.
+// is waited on until its reader takes more. The reader gives up after a minute, so that a
+// console that writes less than everything fails the test instead of holding the run up; it
+// then closes its end, so that a console still writing fails too.
 TEST(console, waits_on_non_blocking_descriptors) {
   int input[2];
   int output[2];
@@ -167,8 +206,17 @@ TEST(console, waits_on_non_blocking_descriptors) {
   std::string received;
   std::thread other_side([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     char buffer[4096];
     while (received.size() < large.size() + 2) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          deadline - std::chrono::steady_clock::now());
+      pollfd readable{output[0], POLLIN, 0};
+      if (left.count() <= 0 || poll(&readable, 1, static_cast<int>(left.count())) <= 0) {
+        close(output[0]);
+        output[0] = -1;
+        break;
+      }
       const ssize_t got = read(output[0], buffer, sizeof buffer);
       if (got <= 0) {
         break;

@@ -27,6 +27,7 @@
 #include <string_view>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "support/live_program.hpp"
@@ -87,19 +88,27 @@ std::vector<mapping> read_memory(pid_t pid) {
   return memory;
 }
 
-// Waits until process `pid` sits in the read system call: the prompt it wrote last has been
-// seen, and it now waits for the answer. False when that does not happen within ten seconds.
-bool wait_until_reading(pid_t pid) {
+// Waits until process `pid` sits in system call `number` on descriptor `fd`, its first argument
+// (which /proc shows in hexadecimal). False when that does not happen within ten seconds.
+bool wait_until_in_call(pid_t pid, long number, int fd) {
   const std::string path = "/proc/" + std::to_string(pid) + "/syscall";
   for (int tries = 0; tries < 1000; ++tries) {
     std::ifstream syscall(path);
-    long number = -1;
-    if (syscall >> number && number == SYS_read) {
+    long seen = -1;
+    unsigned long first = 0;
+    if (syscall >> seen >> std::hex >> first && seen == number &&
+        first == static_cast<unsigned long>(fd)) {
       return true;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return false;
+}
+
+// Waits until process `pid` sits in its read of standard input: the prompt it wrote last has
+// been seen, and it now waits for the answer. False when that does not happen within ten seconds.
+bool wait_until_reading(pid_t pid) {
+  return wait_until_in_call(pid, SYS_read, STDIN_FILENO);
 }
 
 // Every run of `width` bytes of the secrets, each with the name of the secret it belongs to; a
@@ -225,6 +234,55 @@ TEST(secrets, nothing_in_the_programs_memory_at_the_menu_gives_a_password_away) 
     for (const std::string& found : findings(memory, bytes)) {
       ADD_FAILURE() << found;
     }
+  }
+#endif
+}
+
+// A password of 100,000 letters is written to a pipe nobody reads: the program blocks in its
+// write, with the password in its element list, and while it does so no run of 8 of the random
+// bytes it took is anywhere in its memory. The block was wiped before the password was shown,
+// not once it has been written. The scan does see the password being written.
+TEST(secrets, no_random_bytes_in_the_programs_memory_while_a_large_password_is_written) {
+#if !defined(__linux__)
+  GTEST_SKIP() << "reads the program's memory through /proc, which only Linux has";
+#else
+  if (program_is_launched) {
+    GTEST_SKIP() << "the program runs under " << program_launcher
+                 << ", whose memory /proc shows, not the program's alone";
+  }
+  if (geteuid() != 0) {
+    GTEST_SKIP() << "the program is non-dumpable, so only root may read its memory";
+  }
+  const scratch_file record;
+  child_options options;
+  options.program = SNORKELBUN_RECORDING_PROGRAM;
+  options.arguments = {record.path};
+  live_program program(live_program::wiring::pipes, options);
+  ASSERT_TRUE(program.wait_for(prompt_phrase::consent));
+  program.type("yes\n");
+  ASSERT_TRUE(program.wait_for(prompt_phrase::start));
+  program.type("\n");
+  for (const auto& [question, answer] :
+       {std::pair{prompt_phrase::letters, "100000"}, std::pair{prompt_phrase::symbols, "0"},
+        std::pair{prompt_phrase::numbers, "0"}, std::pair{prompt_phrase::word, "no"}}) {
+    ASSERT_TRUE(program.wait_for(question));
+    program.type(std::string(answer) + "\n");
+  }
+  ASSERT_TRUE(wait_until_in_call(program.pid(), SYS_write, STDOUT_FILENO))
+      << "blocks writing the password";
+  const std::vector<mapping> memory = read_memory(program.pid());
+  ASSERT_TRUE(program.wait_for(prompt_phrase::menu));
+  const std::vector<std::string_view> passwords = passwords_in(program.output());
+  ASSERT_EQ(passwords.size(), 1u);
+  ASSERT_EQ(passwords[0].size(), 100000u);
+
+  secret_runs password{12, {}};
+  password.add(passwords[0], "the password");
+  EXPECT_FALSE(findings(memory, password).empty()) << "the scan sees the password being written";
+  secret_runs bytes{8, {}};
+  bytes.add(record.read(), "random bytes");
+  for (const std::string& found : findings(memory, bytes)) {
+    ADD_FAILURE() << found;
   }
 #endif
 }

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "generator/pools.hpp"
 #include "support/text_of.hpp"
@@ -64,7 +65,9 @@ TEST(render_password, renders_a_word_by_the_quoting_and_escaping_rules) {
   };
   for (const word_case& c : cases) {
     SCOPED_TRACE(c.why);
-    EXPECT_EQ(text_of(render_word(c.word)), c.expected);
+    const std::vector<char> rendered = render_word(c.word);
+    EXPECT_EQ(text_of(rendered), c.expected);
+    EXPECT_EQ(rendered.capacity(), rendered.size()) << "a vector of exactly its size";
     const element_list alone{c.word, {word_marker}};
     EXPECT_EQ(password_text(alone), c.expected);
   }

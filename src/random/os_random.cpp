@@ -29,12 +29,12 @@ namespace {
 constexpr unsigned urandom_major = 1;
 constexpr unsigned urandom_minor = 9;
 
-// /dev/random is readable once the kernel's pool has been seeded (on kernels before 5.6, once
-// it holds some entropy), which getrandom waits for and /dev/urandom does not.
-void wait_until_seeded() {
-  const int fd = open("/dev/random", O_RDONLY | O_CLOEXEC | O_NOCTTY);
+// /dev/random (`path`) is readable once the kernel's pool has been seeded (on kernels before
+// 5.6, once it holds some entropy), which getrandom waits for and /dev/urandom does not.
+void wait_until_seeded(const char* path) {
+  const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) {
-    throw std::system_error(errno, std::generic_category(), "/dev/random");
+    throw std::system_error(errno, std::generic_category(), path);
   }
   pollfd watched{fd, POLLIN, 0};
   int ready = 0;
@@ -43,14 +43,14 @@ void wait_until_seeded() {
   const int poll_error = errno;
   close(fd);
   if (ready < 0) {
-    throw std::system_error(poll_error, std::generic_category(), "poll on /dev/random");
+    throw std::system_error(poll_error, std::generic_category(), std::string("poll on ") + path);
   }
 }
 
 }  // namespace
 
-linux_random::linux_random(getrandom_call call, const char* device_path)
-    : call_(call), device_path_(device_path) {}
+linux_random::linux_random(getrandom_call call, const char* device_path, const char* seeded_path)
+    : call_(call), device_path_(device_path), seeded_path_(seeded_path) {}
 
 linux_random::~linux_random() {
   if (device_ >= 0) {
@@ -89,7 +89,7 @@ void linux_random::open_device(int call_error) {
     throw std::runtime_error(why + ": not the kernel's random device");
   }
   try {
-    wait_until_seeded();
+    wait_until_seeded(seeded_path_);
   } catch (...) {
     close(fd);
     throw;
@@ -112,7 +112,7 @@ void linux_random::read_device(std::span<std::uint8_t> out) const {
 }
 
 void fill_from_os(std::span<std::uint8_t> out) {
-  static linux_random source(getrandom, "/dev/urandom");
+  static linux_random source(getrandom, "/dev/urandom", "/dev/random");
   source.fill(out);
 }
 

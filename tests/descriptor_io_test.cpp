@@ -1,0 +1,165 @@
+// descriptor_io_test.cpp — reads that go on through a signal, and waits on non-blocking
+// descriptors that sleep rather than spin.
+#include "console/descriptor_io.hpp"
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <span>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Waits up to a minute for `flag`, so that a call that never returns fails the test instead of
+// holding the run up.
+bool wait_for_flag(const std::atomic<bool>& flag) {
+  const auto deadline = std::chrono::steady_clock::now() + 60s;
+  while (!flag && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(1ms);
+  }
+  return flag;
+}
+
+// Blocks SIGPIPE in the calling thread, so that a write to a pipe without a reader fails with
+// EPIPE instead of ending the test.
+void block_sigpipe() {
+  sigset_t pipe_signal;
+  sigemptyset(&pipe_signal);
+  sigaddset(&pipe_signal, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipe_signal, nullptr);
+}
+
+std::atomic<int> signals_handled{0};
+void count_signal(int) {
+  ++signals_handled;
+}
+
+// With a handler installed without SA_RESTART the kernel does not restart a read that a signal
+// interrupts, but fails it with EINTR: read_some tries it again. The signal is sent to the
+// reading thread twenty times while it waits on an empty pipe, then a byte is written, which
+// the read returns.
+TEST(descriptor_io, a_read_cut_short_by_a_signal_is_tried_again) {
+  struct sigaction handler {};
+  handler.sa_handler = count_signal;
+  sigemptyset(&handler.sa_mask);
+  handler.sa_flags = 0;
+  struct sigaction saved {};
+  ASSERT_EQ(sigaction(SIGUSR1, &handler, &saved), 0);
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+
+  char byte = 0;
+  read_result got;
+  std::atomic<bool> finished{false};
+  std::atomic<bool> released{false};
+  // The reader stays alive until released, so that every signal finds its thread.
+  std::thread reader([&] {
+    got = read_some(fds[0], std::span(&byte, 1));
+    finished = true;
+    wait_for_flag(released);
+  });
+  signals_handled = 0;
+  for (int sent = 0; sent < 20 && !finished; ++sent) {
+    std::this_thread::sleep_for(1ms);
+    const int before = signals_handled;
+    ASSERT_EQ(pthread_kill(reader.native_handle(), SIGUSR1), 0);
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    while (signals_handled == before && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::yield();
+    }
+  }
+  ASSERT_EQ(write(fds[1], "b", 1), 1);
+  if (!wait_for_flag(finished)) {
+    ADD_FAILURE() << "the read did not return the byte written";
+    close(fds[1]);
+    wait_for_flag(finished);
+  }
+  released = true;
+  reader.join();
+  EXPECT_GE(signals_handled, 1);
+  EXPECT_EQ(got.error, 0) << std::strerror(got.error);
+  EXPECT_EQ(got.bytes, 1u);
+  EXPECT_EQ(byte, 'b');
+  close(fds[0]);
+  close(fds[1]);
+  sigaction(SIGUSR1, &saved, nullptr);
+}
+
+double thread_cpu_seconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// A non-blocking descriptor that is not ready is waited on in the kernel: the thread that waits
+// 0.3 s for an empty pipe to be written, or a full one to be read, spends a small part of that
+// time on the CPU, where a loop that tries again at once would spend all of it. A check of the
+// resource used, with a wide margin, not of speed.
+TEST(descriptor_io, waits_on_a_non_blocking_descriptor_without_spinning) {
+  const struct {
+    bool reading;
+    const char* why;
+  } rows[] = {
+      {true, "a read of an empty pipe"},
+      {false, "a write to a full pipe"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.why);
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const int waited_on = row.reading ? fds[0] : fds[1];
+    ASSERT_EQ(fcntl(waited_on, F_SETFL, fcntl(waited_on, F_GETFL) | O_NONBLOCK), 0);
+    char block[4096] = {};
+    if (!row.reading) {
+      while (write(fds[1], block, sizeof block) > 0) {
+      }
+      ASSERT_EQ(errno, EAGAIN);
+    }
+
+    int error = -1;
+    double cpu = 0;
+    double wall = 0;
+    std::atomic<bool> finished{false};
+    std::thread waiter([&] {
+      block_sigpipe();
+      const auto start = std::chrono::steady_clock::now();
+      const double cpu_start = thread_cpu_seconds();
+      char byte = 'w';
+      error = row.reading ? read_some(fds[0], std::span(&byte, 1)).error
+                          : write_all(fds[1], std::string_view(&byte, 1));
+      cpu = thread_cpu_seconds() - cpu_start;
+      wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      finished = true;
+    });
+    std::this_thread::sleep_for(300ms);
+    if (row.reading) {
+      ASSERT_EQ(write(fds[1], "r", 1), 1);
+    } else {
+      char room[65536];
+      ASSERT_GT(read(fds[0], room, sizeof room), 0);
+    }
+    if (!wait_for_flag(finished)) {
+      ADD_FAILURE() << "the wait did not end once the pipe was ready";
+      close(row.reading ? fds[1] : fds[0]);
+      wait_for_flag(finished);
+    }
+    waiter.join();
+    EXPECT_EQ(error, 0) << std::strerror(error);
+    EXPECT_LT(cpu, wall / 10) << cpu << " s on the CPU in " << wall << " s of waiting";
+    close(fds[0]);
+    close(fds[1]);
+  }
+}
+
+}  // namespace
