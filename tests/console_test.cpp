@@ -231,7 +231,7 @@ TEST(console, waits_on_non_blocking_descriptors) {
     EXPECT_EQ(shown(io.prompted_read("?")), "line:late");
   }
   other_side.join();
-  EXPECT_EQ(received, large + "\n?");
+  EXPECT_TRUE(received == large + "\n?") << "received " << received.size() << " bytes";
   for (const int fd : {input[0], input[1], output[0], output[1]}) {
     close(fd);
   }
