@@ -22,6 +22,12 @@ read_result read_some(int fd, std::span<char> out);
 // non-blocking descriptor is waited on. Returns 0, or the errno of the write that failed.
 int write_all(int fd, std::string_view bytes);
 
+// Writes all of `bytes` as write_all does, handing write() at most 64 KiB at a time, and wipes
+// each part as soon as write() has taken it (after a failure, the rest too): while a large
+// secret waits for a slow reader, what the reader has already taken is no longer in the
+// program's memory.
+int write_all_and_wipe(int fd, std::span<char> bytes);
+
 // True when `fd` is a terminal that has hung up (its window was closed): there, a read fails
 // with EIO or returns 0, whichever the race with the hang-up gives, and either means the end of
 // the input. Always false on macOS, whose poll does not look at terminals.
