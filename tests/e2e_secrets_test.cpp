@@ -568,8 +568,12 @@ TEST(secrets, the_secret_buffers_are_locked_while_the_limit_allows) {
     ASSERT_TRUE(wait_until_in_call(program.pid(), SYS_read));
     const std::optional<long> locked = status_kb(program.pid(), "VmLck:");
     ASSERT_TRUE(locked);
-    EXPECT_GE(*locked, c.least_kb);
-    EXPECT_LE(*locked, c.most_kb);
+    if (SNORKELBUN_PROGRAM_SANITIZED && c.least_kb > 0) {
+      std::cout << "not checked: the sanitizers' runtime makes mlock do nothing\n";
+    } else {
+      EXPECT_GE(*locked, c.least_kb);
+      EXPECT_LE(*locked, c.most_kb);
+    }
     program.type("no\n");
     ASSERT_TRUE(program.wait_for(prompt_phrase::menu)) << program.errors();
     const std::string word(longest_answer, 'w');

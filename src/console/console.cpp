@@ -30,7 +30,7 @@ console::~console() {
   flush();
 }
 
-void console::write(text_piece piece) {
+void console::write(const text_piece& piece) {
   const std::string_view bytes = piece.text();
   const std::span<char> secret = piece.secret();
   if (bytes.size() > out_.size() - out_used_) {
@@ -60,14 +60,14 @@ bool console::flush() {
 }
 
 void console::print_text(std::initializer_list<text_piece> pieces) {
-  for (const text_piece piece : pieces) {
+  for (const text_piece& piece : pieces) {
     write(piece);
   }
   write("\n");
 }
 
 void console::print_text(std::string_view text) {
-  print_text({text});
+  print_text({text_piece(text)});
 }
 
 void console::forget_answer() {

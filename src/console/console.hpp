@@ -37,10 +37,13 @@ struct reply {
 // buffer or written.
 class text_piece {
  public:
-  constexpr text_piece(std::string_view text)
-      : text_(text) {}                                     // NOLINT(google-explicit-constructor)
-  constexpr text_piece(const char* text) : text_(text) {}  // NOLINT(google-explicit-constructor)
-  constexpr text_piece(std::span<char> secret)             // NOLINT(google-explicit-constructor)
+  // Implicit, so that a list of pieces reads as the texts and spans it is made of.
+  // cppcheck-suppress noExplicitConstructor
+  constexpr text_piece(std::string_view text) : text_(text) {}
+  // cppcheck-suppress noExplicitConstructor
+  constexpr text_piece(const char* text) : text_(text) {}
+  // cppcheck-suppress noExplicitConstructor
+  constexpr text_piece(std::span<char> secret)
       : text_(secret.data(), secret.size()), secret_(secret.data()) {}
 
   std::string_view text() const { return text_; }
@@ -104,7 +107,7 @@ class console {
   int read_error() const { return read_error_; }
 
  private:
-  void write(text_piece piece);
+  void write(const text_piece& piece);
   reply read_line();
   void shrink_to_usual_size();
   std::optional<std::size_t> read_input(std::span<char> room);

@@ -4,6 +4,8 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <iterator>
 #include <mutex>
 
 #include "secrets/wipe.hpp"
@@ -35,14 +37,15 @@ class kept_mappings {
  public:
   void* take(std::size_t length) {
     const std::lock_guard<std::mutex> hold(mutex_);
-    for (mapping& m : kept_) {
-      if (m.pages != nullptr && m.length == length) {
-        void* const pages = m.pages;
-        m = {};
-        return pages;
-      }
+    mapping* const found = std::find_if(
+        std::begin(kept_), std::end(kept_),
+        [length](const mapping& m) { return m.pages != nullptr && m.length == length; });
+    if (found == std::end(kept_)) {
+      return nullptr;
     }
-    return nullptr;
+    void* const pages = found->pages;
+    *found = {};
+    return pages;
   }
   // True when `pages` is kept, false when the caller is to unmap them.
   bool keep(void* pages, std::size_t length) {
@@ -50,13 +53,13 @@ class kept_mappings {
       return false;
     }
     const std::lock_guard<std::mutex> hold(mutex_);
-    for (mapping& m : kept_) {
-      if (m.pages == nullptr) {
-        m = {pages, length};
-        return true;
-      }
+    mapping* const free = std::find_if(std::begin(kept_), std::end(kept_),
+                                       [](const mapping& m) { return m.pages == nullptr; });
+    if (free == std::end(kept_)) {
+      return false;
     }
-    return false;
+    *free = {pages, length};
+    return true;
   }
 
  private:

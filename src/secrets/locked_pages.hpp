@@ -24,8 +24,10 @@ struct secret_allocator {
   using value_type = T;
 
   secret_allocator() = default;
+  // Implicit, as the standard's allocators are, so that a container can rebind it.
   template <class U>
-  constexpr secret_allocator(const secret_allocator<U>&) noexcept {}  // NOLINT
+  // cppcheck-suppress noExplicitConstructor
+  constexpr secret_allocator(const secret_allocator<U>&) noexcept {}
 
   T* allocate(std::size_t n) {
     if (n > static_cast<std::size_t>(-1) / sizeof(T)) {
