@@ -46,9 +46,6 @@ namespace {
 
 using namespace std::string_literals;
 
-// The longest answer the program takes, 16 MiB.
-constexpr std::size_t longest_answer = std::size_t{16} << 20;
-
 #if defined(__linux__)
 
 // The readable mappings of process `pid`, read through /proc: each with its line of
@@ -388,6 +385,9 @@ TEST(secrets, core_dumps_and_memory_reads_by_the_same_user_are_refused) {
 
 #if defined(__linux__)
 
+// The longest answer the program takes, 16 MiB.
+constexpr std::size_t longest_answer = std::size_t{16} << 20;
+
 // Waits until process `pid` sits in system call `number` with `first` as its first argument (any,
 // when not given). False when that does not happen within ten seconds.
 bool wait_until_in_call(pid_t pid, long number, std::optional<unsigned long> first = {}) {
@@ -404,6 +404,8 @@ bool wait_until_in_call(pid_t pid, long number, std::optional<unsigned long> fir
   }
   return false;
 }
+
+#if defined(__x86_64__) || defined(__aarch64__)
 
 // The registers of process `pid`, read while ptrace holds it a moment: the general ones and each
 // set of vector registers the kernel gives for this CPU, one "mapping" per set. The process
@@ -468,6 +470,8 @@ std::vector<std::string> drawn_runs(const std::vector<mapping>& memory, std::siz
   }
   return found;
 }
+
+#endif
 
 // A number of kB that /proc/PID/status gives on the line starting with `field`.
 std::optional<long> status_kb(pid_t pid, std::string_view field) {
