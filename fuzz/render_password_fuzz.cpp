@@ -65,7 +65,7 @@ bool stands_as_itself(std::string_view word) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const layout input = read_layout(data, size);
-  std::vector<char> elements(input.before.begin(), input.before.end());
+  secret_bytes elements(input.before.begin(), input.before.end());
   if (input.word) {
     elements.push_back(word_marker);
   }
@@ -91,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz_check(middle.empty(), "without a word the text is the pool characters alone");
     return 0;
   }
-  const std::vector<char> alone = render_word(*input.word);
+  const secret_bytes alone = render_word(*input.word);
   fuzz_check(middle == std::string_view(alone.data(), alone.size()),
              "the word's piece is the word rendered alone");
   if (stands_as_itself(*input.word)) {

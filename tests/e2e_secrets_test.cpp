@@ -9,18 +9,24 @@
 #include <unistd.h>
 
 #if defined(__linux__)
+#include <elf.h>
+#include <sys/ptrace.h>
 #include <sys/syscall.h>
+#include <sys/uio.h>
 #endif
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -30,6 +36,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/child_process.hpp"
 #include "support/live_program.hpp"
 #include "support/passwords.hpp"
 #include "support/program_launcher.hpp"
@@ -431,6 +438,347 @@ TEST(secrets, core_dumps_and_memory_reads_by_the_same_user_are_refused) {
     GTEST_SKIP() << found;
   }
   EXPECT_EQ(found, "program memory refused, control memory opened, core limit 0 0\n");
+#endif
+}
+
+#if defined(__linux__)
+
+// The longest answer the program takes, 16 MiB.
+constexpr std::size_t longest_answer = std::size_t{16} << 20;
+
+// Waits until process `pid` sits in system call `number` with `first` as its first argument (any,
+// when not given). False when that does not happen within ten seconds.
+bool wait_until_in_call(pid_t pid, long number, std::optional<unsigned long> first = {}) {
+  const std::string path = "/proc/" + std::to_string(pid) + "/syscall";
+  for (int tries = 0; tries < 1000; ++tries) {
+    std::ifstream syscall(path);
+    long called = -1;
+    unsigned long argument = 0;
+    if (syscall >> called >> std::hex >> argument && called == number &&
+        (!first || argument == *first)) {
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+#if defined(__x86_64__) || defined(__aarch64__)
+
+// The registers of process `pid`, read while ptrace holds it a moment: the general ones and each
+// set of vector registers the kernel gives for this CPU, one "mapping" per set. The process
+// then goes on where it was, its system call restarted.
+std::vector<mapping> registers_of(pid_t pid) {
+  if (ptrace(PTRACE_SEIZE, pid, nullptr, nullptr) != 0) {
+    ADD_FAILURE() << "cannot seize the program: " << std::strerror(errno);
+    return {};
+  }
+  std::vector<mapping> sets;
+  int status = 0;
+  if (ptrace(PTRACE_INTERRUPT, pid, nullptr, nullptr) == 0 &&
+      waitpid(pid, &status, __WALL) == pid && WIFSTOPPED(status)) {
+    const std::pair<unsigned, const char*> wanted[] = {
+      {NT_PRSTATUS, "general registers"},
+      {NT_PRFPREG, "floating-point and SSE or NEON registers"},
+#if defined(__x86_64__)
+      {NT_X86_XSTATE, "XSAVE state (SSE, AVX, AVX-512)"},
+#elif defined(__aarch64__)
+      {NT_ARM_SVE, "SVE registers"},
+#endif
+    };
+    for (const auto& [type, name] : wanted) {
+      std::string bytes(std::size_t{1} << 16, '\0');
+      iovec room{bytes.data(), bytes.size()};
+      if (ptrace(PTRACE_GETREGSET, pid, reinterpret_cast<void*>(std::uintptr_t{type}), &room) ==
+          0) {
+        bytes.resize(room.iov_len);
+        sets.push_back({name, std::move(bytes)});
+      }
+    }
+  } else {
+    ADD_FAILURE() << "cannot stop the program: " << std::strerror(errno);
+  }
+  ptrace(PTRACE_DETACH, pid, nullptr, nullptr);
+  return sets;
+}
+
+// Runs of `width` bytes in `memory` made of one pool's characters alone and found in none of
+// `known` (what the program wrote, the pools themselves): pieces of the element list as it was
+// drawn, before the shuffle, which come out as runs of letters, of digits or of symbols.
+std::vector<std::string> drawn_runs(const std::vector<mapping>& memory, std::size_t width,
+                                    const std::vector<std::string_view>& known) {
+  const std::string_view pools[] = {"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ",
+                                    "0123456789", "!#$%&()*+"};
+  std::vector<std::string> found;
+  for (const mapping& m : memory) {
+    const std::string_view bytes = m.bytes;
+    for (std::size_t at = 0; at + width <= bytes.size() && found.size() < 5; ++at) {
+      const std::string_view run = bytes.substr(at, width);
+      for (const std::string_view pool : pools) {
+        const bool of_pool = run.find_first_not_of(pool) == std::string_view::npos;
+        const bool is_known = std::any_of(known.begin(), known.end(), [run](std::string_view text) {
+          return text.find(run) != std::string_view::npos;
+        });
+        if (of_pool && !is_known) {
+          found.push_back("drawn characters \"" + std::string(run) + "\" at offset " +
+                          std::to_string(at) + " of the " + m.line);
+        }
+      }
+    }
+  }
+  return found;
+}
+
+#endif
+
+// A number of kB that /proc/PID/status gives on the line starting with `field`.
+std::optional<long> status_kb(pid_t pid, std::string_view field) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind(field, 0) == 0) {
+      return std::stol(line.substr(field.size()));
+    }
+  }
+  return std::nullopt;
+}
+
+#endif
+
+// The program waits for an answer, at the menu after a game of 30 letters, 20 symbols and 20
+// digits and at the next game's first question: no register, general or vector, holds 8 bytes of
+// the password or of the element list before the shuffle. The C library's copies and the
+// vectorised loops leave such pieces in the vector registers, which a debugger (root's, here)
+// or a core dump reads from a process waiting in a read; the console clears them before it
+// waits.
+TEST(secrets, no_register_holds_a_secret_while_the_program_waits_for_an_answer) {
+#if !defined(__linux__) || !(defined(__x86_64__) || defined(__aarch64__))
+  GTEST_SKIP() << "reads the registers through Linux's ptrace, here for x86-64 and aarch64";
+#else
+  if (program_is_launched) {
+    GTEST_SKIP() << "the program runs under " << program_launcher
+                 << ", whose registers ptrace shows, not the program's";
+  }
+  if (geteuid() != 0) {
+    GTEST_SKIP() << "the program is non-dumpable, so only root may trace it";
+  }
+  live_program program(live_program::wiring::pipes);
+  ASSERT_TRUE(program.wait_for(prompt_phrase::consent));
+  program.type("yes\n\n30\n20\n20\nno\n");
+  const struct {
+    const char* where;
+    std::string_view waits_for;
+    std::string answer;
+  } stops[] = {
+      {"at the menu", prompt_phrase::menu, "\n"},
+      {"at the next game's first question", prompt_phrase::letters, ""},
+  };
+  for (const auto& stop : stops) {
+    SCOPED_TRACE(stop.where);
+    ASSERT_TRUE(program.wait_for(stop.waits_for)) << program.output();
+    ASSERT_TRUE(wait_until_in_call(program.pid(), SYS_read)) << "waits for an answer";
+    const std::vector<mapping> registers = registers_of(program.pid());
+    ASSERT_FALSE(registers.empty());
+    const std::vector<std::string_view> passwords = passwords_in(program.output());
+    ASSERT_EQ(passwords.size(), 1u);
+    ASSERT_EQ(passwords[0].size(), 70u);
+    secret_runs runs{8, {}};
+    runs.add(passwords[0], "password");
+    for (const std::string& found : findings(registers, runs)) {
+      ADD_FAILURE() << found;
+    }
+    for (const std::string& found : drawn_runs(registers, 8, {program.output()})) {
+      ADD_FAILURE() << found;
+    }
+    program.type(stop.answer);
+  }
+#endif
+}
+
+// During a game the console's two buffers and the block of random bytes (192 KiB) are locked in
+// RAM, out of swap; with RLIMIT_MEMLOCK 0 nothing is locked, and the largest game and the
+// longest word are still played.
+TEST(secrets, the_secret_buffers_are_locked_while_the_limit_allows) {
+#if !defined(__linux__)
+  GTEST_SKIP() << "reads VmLck from /proc, which only Linux has";
+#else
+  if (program_is_launched) {
+    GTEST_SKIP() << "the program runs under " << program_launcher
+                 << ", whose process /proc shows, not the program's";
+  }
+  rlimit allowed{};
+  getrlimit(RLIMIT_MEMLOCK, &allowed);
+  const struct {
+    const char* why;
+    std::optional<std::uint64_t> limit;
+    long least_kb;
+    long most_kb;
+  } cases[] = {
+      {"as started: the fixed buffers locked", std::nullopt, 192, 1L << 30},
+      {"RLIMIT_MEMLOCK 0: every lock refused, the games played", 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    if (!c.limit && geteuid() != 0 && allowed.rlim_cur < (256u << 10)) {
+      std::cout << "skipped: this user may lock only " << allowed.rlim_cur << " bytes\n";
+      continue;
+    }
+    child_options options;
+    options.memlock_limit = c.limit;
+    live_program program(live_program::wiring::pipes, options);
+    program.type("yes\n\n1000000\n1000000\n1000000\n");
+    ASSERT_TRUE(program.wait_for(prompt_phrase::word)) << program.output();
+    ASSERT_TRUE(wait_until_in_call(program.pid(), SYS_read));
+    const std::optional<long> locked = status_kb(program.pid(), "VmLck:");
+    ASSERT_TRUE(locked);
+    if (SNORKELBUN_PROGRAM_SANITIZED && c.least_kb > 0) {
+      std::cout << "not checked: the sanitizers' runtime makes mlock do nothing\n";
+    } else {
+      EXPECT_GE(*locked, c.least_kb);
+      EXPECT_LE(*locked, c.most_kb);
+    }
+    program.type("no\n");
+    ASSERT_TRUE(program.wait_for(prompt_phrase::menu)) << program.errors();
+    const std::string word(longest_answer, 'w');
+    program.type("\n0\n0\n0\n" + word + "\n");
+    ASSERT_TRUE(program.wait_for(prompt_phrase::menu)) << program.errors();
+    const std::vector<std::string_view> passwords = passwords_in(program.output());
+    ASSERT_EQ(passwords.size(), 2u);
+    EXPECT_EQ(passwords[0].size(), 3000000u);
+    EXPECT_TRUE(passwords[1] == word) << passwords[1].size();
+    program.close_input();
+    const std::optional<child_end> end = program.wait_end();
+    ASSERT_TRUE(end);
+    EXPECT_EQ(end->status, 0);
+  }
+#endif
+}
+
+// The largest password written to a reader that stops half-way: what the reader has already
+// taken is no longer in the program's memory (the piece write() has in hand, 64 KiB at most,
+// aside), and neither is the word as typed, wiped once it was rendered.
+TEST(secrets, what_a_slow_reader_has_taken_is_gone_from_memory) {
+#if !defined(__linux__)
+  GTEST_SKIP() << "reads the program's memory through /proc, which only Linux has";
+#else
+  if (program_is_launched) {
+    GTEST_SKIP() << "the program runs under " << program_launcher
+                 << ", whose memory /proc shows, not the program's alone";
+  }
+  if (geteuid() != 0) {
+    GTEST_SKIP() << "the program is non-dumpable, so only root may read its memory";
+  }
+  int in[2];
+  int out[2];
+  ASSERT_EQ(pipe(in), 0);
+  ASSERT_EQ(pipe(out), 0);
+  const pid_t pid = start_program({in[0], out[1], -1});
+  close(in[0]);
+  close(out[1]);
+  const std::string word = random_word();
+  const std::string answers = "yes\n\n1000000\n1000000\n1000000\n" + word + "\n";
+  ASSERT_EQ(write(in[1], answers.data(), answers.size()), static_cast<ssize_t>(answers.size()));
+  constexpr std::string_view opening = ">>>>>> ";
+  constexpr std::size_t half_way = 1'500'000;
+  std::string output;
+  std::size_t start = std::string::npos;
+  while (start == std::string::npos || output.size() < start + half_way) {
+    char buffer[65536];
+    const ssize_t got = read(out[0], buffer, sizeof buffer);
+    ASSERT_GT(got, 0) << "the program ended before the password was half written";
+    output.append(buffer, static_cast<std::size_t>(got));
+    if (start == std::string::npos && output.find(opening) != std::string::npos) {
+      start = output.find(opening) + opening.size();
+    }
+  }
+  ASSERT_TRUE(wait_until_in_call(pid, SYS_write, STDOUT_FILENO)) << "waits for the reader";
+  const std::vector<mapping> memory = read_memory(pid);
+  kill(pid, SIGKILL);
+  wait_program(pid);
+  close(in[1]);
+  close(out[0]);
+
+  // Runs 16 bytes apart find any surviving piece of 28 bytes or more.
+  const std::string_view taken = std::string_view(output).substr(start);
+  const std::size_t in_hand = std::size_t{128} << 10;
+  secret_runs runs{12, {}};
+  for (std::size_t at = 0; at + runs.width <= taken.size() - in_hand; at += 16) {
+    runs.names.emplace(taken.substr(at, runs.width), "password, already read,");
+  }
+  for (std::size_t at = 0; at + runs.width <= word.size(); ++at) {
+    const std::string_view run = std::string_view(word).substr(at, runs.width);
+    if (run.find(' ') != std::string_view::npos) {
+      runs.names.emplace(run, "the word as typed");
+    }
+  }
+  for (const std::string& found : findings(memory, runs)) {
+    ADD_FAILURE() << found;
+  }
+#endif
+}
+
+// Rendering a word of 16 MiB runs out of memory (the address space is limited) while nobody
+// reads the error stream, so that the program blocks writing "snorkelbun: out of memory": the
+// word is already gone from its memory.
+TEST(secrets, the_answer_is_wiped_before_an_error_line_is_written) {
+#if !defined(__linux__)
+  GTEST_SKIP() << "reads the program's memory through /proc, which only Linux has";
+#else
+  if (program_is_launched) {
+    GTEST_SKIP() << "the program runs under " << program_launcher
+                 << ", whose memory /proc shows, and which the limit would bind";
+  }
+  if (SNORKELBUN_PROGRAM_SANITIZED) {
+    GTEST_SKIP() << "a sanitized program needs more address space than any such limit";
+  }
+  if (geteuid() != 0) {
+    GTEST_SKIP() << "the program is non-dumpable, so only root may read its memory";
+  }
+  // A word of control characters, each shown as a four-byte escape: its rendered form needs
+  // 64 MiB. A random block of 4 KiB repeated, so that its runs are few.
+  std::random_device device;
+  std::uniform_int_distribution<int> control(14, 31);
+  std::string block(4096, '\0');
+  for (char& c : block) {
+    c = static_cast<char>(control(device));
+  }
+  std::string word;
+  while (word.size() < longest_answer) {
+    word += block;
+  }
+  const scratch_file in_file("yes\n\n0\n0\n0\n" + word + "\n");
+  int err[2];
+  ASSERT_EQ(pipe(err), 0);
+  ASSERT_EQ(fcntl(err[1], F_SETFL, O_NONBLOCK), 0);
+  const std::string filler(4096, 'f');
+  while (write(err[1], filler.data(), filler.size()) > 0) {
+  }
+  ASSERT_EQ(fcntl(err[1], F_SETFL, 0), 0);
+  child_options options;
+  options.address_space_limit = std::uint64_t{48} << 20;
+  const int in = open(in_file.path.c_str(), O_RDONLY);
+  const int out = open("/dev/null", O_WRONLY);
+  const pid_t pid = start_program({in, out, err[1]}, options);
+  close(in);
+  close(out);
+  close(err[1]);
+  const bool blocked = wait_until_in_call(pid, SYS_write, STDERR_FILENO);
+  const std::vector<mapping> memory = blocked ? read_memory(pid) : std::vector<mapping>{};
+  std::string errors;
+  char buffer[65536];
+  for (ssize_t got; (got = read(err[0], buffer, sizeof buffer)) > 0;) {
+    errors.append(buffer, static_cast<std::size_t>(got));
+  }
+  close(err[0]);
+  const child_end end = wait_program(pid);
+  ASSERT_TRUE(blocked) << "blocks writing its error line";
+  EXPECT_EQ(end.status, 1);
+  EXPECT_EQ(errors.substr(errors.find_first_not_of('f')), "snorkelbun: out of memory\n");
+
+  secret_runs runs{12, {}};
+  runs.add(block + block.substr(0, runs.width - 1), "the word");
+  for (const std::string& found : findings(memory, runs)) {
+    ADD_FAILURE() << found;
+  }
 #endif
 }
 

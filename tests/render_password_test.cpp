@@ -65,7 +65,7 @@ TEST(render_password, renders_a_word_by_the_quoting_and_escaping_rules) {
   };
   for (const word_case& c : cases) {
     SCOPED_TRACE(c.why);
-    const std::vector<char> rendered = render_word(c.word);
+    const secret_bytes rendered = render_word(c.word);
     EXPECT_EQ(text_of(rendered), c.expected);
     EXPECT_EQ(rendered.capacity(), rendered.size()) << "a vector of exactly its size";
     const element_list alone{c.word, {word_marker}};

@@ -30,22 +30,22 @@ console::~console() {
   flush();
 }
 
-void console::write(std::string_view bytes) {
-  if (bytes.empty()) {
-    return;
-  }
+void console::write(const text_piece& piece) {
+  const std::string_view bytes = piece.text();
+  const std::span<char> secret = piece.secret();
   if (bytes.size() > out_.size() - out_used_) {
     flush();
   }
-  if (output_failed()) {
+  if (!output_failed() && bytes.size() >= out_.size()) {
+    output_error_ =
+        secret.empty() ? write_all(out_fd_, bytes) : write_all_and_wipe(out_fd_, secret);
     return;
   }
-  if (bytes.size() >= out_.size()) {
-    output_error_ = write_all(out_fd_, bytes);
-    return;
+  if (!output_failed() && !bytes.empty()) {
+    std::memcpy(out_.data() + out_used_, bytes.data(), bytes.size());
+    out_used_ += bytes.size();
   }
-  std::memcpy(out_.data() + out_used_, bytes.data(), bytes.size());
-  out_used_ += bytes.size();
+  wipe(secret);
 }
 
 bool console::flush() {
@@ -59,20 +59,24 @@ bool console::flush() {
   return !output_failed();
 }
 
-void console::print_text(std::initializer_list<std::string_view> pieces) {
-  for (const std::string_view piece : pieces) {
+void console::print_text(std::initializer_list<text_piece> pieces) {
+  for (const text_piece& piece : pieces) {
     write(piece);
   }
   write("\n");
 }
 
 void console::print_text(std::string_view text) {
-  print_text({text});
+  print_text({text_piece(text)});
+}
+
+void console::forget_answer() {
+  wipe(in_.data() + handed_, begin_ - handed_);
+  handed_ = begin_;
 }
 
 reply console::prompted_read(std::string_view prompt) {
-  wipe(in_.data() + handed_, begin_ - handed_);
-  handed_ = begin_;
+  forget_answer();
   write(prompt);
   if (!flush()) {
     return {reply_kind::over, {}};
@@ -87,7 +91,7 @@ void console::shrink_to_usual_size() {
     handed_ = begin_ = scanned_ = end_ = 0;
   }
   if (in_.size() > limits_.buffer_size && end_ - begin_ <= limits_.buffer_size) {
-    std::vector<char> usual(limits_.buffer_size);
+    secret_bytes usual(limits_.buffer_size);
     std::memcpy(usual.data(), in_.data() + begin_, end_ - begin_);
     in_.swap(usual);
     end_ -= begin_;
@@ -167,7 +171,7 @@ void console::make_room() {
     handed_ = begin_ = 0;
     return;
   }
-  std::vector<char> larger(std::min(2 * in_.size(), limits_.answer_limit + 1));
+  secret_bytes larger(std::min(2 * in_.size(), limits_.answer_limit + 1));
   std::memcpy(larger.data(), in_.data(), end_);
   in_.swap(larger);
 }
@@ -197,9 +201,10 @@ reply console::drop_long_line() {
 }
 
 void console::print_error(std::initializer_list<std::string_view> pieces) {
+  forget_answer();
   write_line(err_fd_, pieces);
 }
 
 void console::print_error(std::string_view text) {
-  print_error({text});
+  print_error(std::initializer_list<std::string_view>{text});
 }

@@ -3,7 +3,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+
+#include "secrets/wipe.hpp"
 
 #if defined(__APPLE__)
 #include <sys/select.h>
@@ -22,6 +25,7 @@ bool would_block(int error) {
 // macOS's poll does not support devices, a terminal among them, so select serves there.
 int wait_until_ready(int fd, bool for_writing) {
   for (;;) {
+    wipe_registers();
 #if defined(__APPLE__)
     if (fd >= FD_SETSIZE) {
       return EINVAL;
@@ -48,6 +52,8 @@ int wait_until_ready(int fd, bool for_writing) {
 
 read_result read_some(int fd, std::span<char> out) {
   for (;;) {
+    // The read may block: nothing the program moved last is left in a register meanwhile.
+    wipe_registers();
     const ssize_t got = read(fd, out.data(), out.size());
     if (got >= 0) {
       return {static_cast<std::size_t>(got), 0};
@@ -65,11 +71,26 @@ read_result read_some(int fd, std::span<char> out) {
   }
 }
 
-int write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = write(fd, bytes.data(), bytes.size());
+namespace {
+
+// The most one write() of a wiped text is given, so that each part is wiped soon after the
+// reader could take it, not only once the whole text is written.
+constexpr std::size_t wiped_part = std::size_t{64} * 1024;
+
+// Writes `size` bytes at `data`; when `wiped` is set, each part is wiped as soon as write() has
+// taken it, and what is left after a failure is wiped too.
+int write_out(int fd, char* wiped, const char* data, std::size_t size) {
+  int result = 0;
+  while (size > 0) {
+    const ssize_t written = write(fd, data, wiped != nullptr ? std::min(size, wiped_part) : size);
     if (written > 0) {
-      bytes.remove_prefix(static_cast<std::size_t>(written));
+      const auto taken = static_cast<std::size_t>(written);
+      if (wiped != nullptr) {
+        wipe(wiped, taken);
+        wiped += taken;
+      }
+      data += taken;
+      size -= taken;
       continue;
     }
     // A write that took nothing is waited out like one that would block.
@@ -78,13 +99,28 @@ int write_all(int fd, std::string_view bytes) {
       continue;
     }
     if (!would_block(error)) {
-      return error;
+      result = error;
+      break;
     }
     if (const int wait_error = wait_until_ready(fd, true)) {
-      return wait_error;
+      result = wait_error;
+      break;
     }
   }
-  return 0;
+  if (wiped != nullptr) {
+    wipe(wiped, size);
+  }
+  return result;
+}
+
+}  // namespace
+
+int write_all(int fd, std::string_view bytes) {
+  return write_out(fd, nullptr, bytes.data(), bytes.size());
+}
+
+int write_all_and_wipe(int fd, std::span<char> bytes) {
+  return write_out(fd, bytes.data(), bytes.data(), bytes.size());
 }
 
 int write_line(int fd, std::initializer_list<std::string_view> pieces) {

@@ -26,6 +26,12 @@ int write_all(int fd, std::string_view bytes);
 // Writes the pieces and a line feed, stopping at the first that fails; returns 0 or its errno.
 int write_line(int fd, std::initializer_list<std::string_view> pieces);
 
+// Writes all of `bytes` as write_all does, handing write() at most 64 KiB at a time, and wipes
+// each part as soon as write() has taken it (after a failure, the rest too): while a large
+// secret waits for a slow reader, what the reader has already taken is no longer in the
+// program's memory.
+int write_all_and_wipe(int fd, std::span<char> bytes);
+
 // True when `fd` is a terminal that has hung up (its window was closed): there, a read fails
 // with EIO or returns 0, whichever the race with the hang-up gives, and either means the end of
 // the input. Always false on macOS, whose poll does not look at terminals.

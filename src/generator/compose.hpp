@@ -4,19 +4,19 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
-#include <vector>
 
 #include "random/random_source.hpp"
+#include "secrets/locked_pages.hpp"
 
 // The element list `characters` of one game: at most one word of the user's, kept whole, and
 // any number of single pool characters. Every element takes one byte of `elements`: a pool
 // character stands as itself, and the word is represented by `word_marker`, which no pool
 // holds. The marker is in `elements` exactly when `word` holds a word. The word is the answer
-// as the console read it, not a copy; `elements` is a vector so that even a short list lives
-// in the heap, where the program wipes every block it frees, and never inside the object.
+// as the console read it, not a copy; `elements` is secret_bytes so that even a short list lives
+// in locked pages of its own, wiped when freed, and never inside the object.
 struct element_list {
   std::optional<std::string_view> word;
-  std::vector<char> elements;
+  secret_bytes elements;
 };
 
 inline constexpr char word_marker = '\0';

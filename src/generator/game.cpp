@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "generator/compose.hpp"
@@ -81,6 +82,14 @@ std::optional<std::string_view> ask_word(console& io) {
   }
 }
 
+// The part of `elements` that `view`, a view into it, shows: a secret piece to be printed.
+std::span<char> piece_of(std::span<char> elements, std::string_view view) {
+  if (view.empty()) {
+    return {};
+  }
+  return elements.subspan(static_cast<std::size_t>(view.data() - elements.data()), view.size());
+}
+
 // Exactly these four answers decline the word; nothing is trimmed or folded.
 bool declines_word(std::string_view answer) {
   return answer == "No" || answer == "no" || answer == "NO" || answer == "nO";
@@ -110,13 +119,16 @@ bool game(console& io, random_source& random) {
   }
 
   // The password is written in its pieces, straight from the element list: a large one is then
-  // never copied into a second buffer. The random bytes left over are wiped before it is shown.
+  // never copied into a second buffer. The random bytes left over are wiped before it is shown,
+  // the typed word once it is rendered, and each piece once the console has taken it.
   element_list characters = compose(your_word, *nr_letters, *nr_numbers, *nr_symbols, random);
   shuffle(characters.elements, random);
   random.discard();
-  const password_pieces password = render_password(characters);
-  io.print_text({announcement_prefix, password.before,
-                 std::string_view(password.word.data(), password.word.size()), password.after,
+  password_pieces password = render_password(characters);
+  io.forget_answer();
+  const std::span<char> elements(characters.elements);
+  io.print_text({announcement_prefix, piece_of(elements, password.before),
+                 std::span<char>(password.word), piece_of(elements, password.after),
                  announcement_suffix});
   io.print_text(farewell_notice);
   return true;

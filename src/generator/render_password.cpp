@@ -2,7 +2,6 @@
 #include "generator/render_password.hpp"
 
 #include <cstddef>
-#include <vector>
 
 #include "text/unicode.hpp"
 #include "text/utf8.hpp"
@@ -21,7 +20,7 @@ struct byte_counter {
   void append(std::string_view bytes) { size += bytes.size(); }
 };
 struct byte_appender {
-  std::vector<char>& out;
+  secret_bytes& out;
   void push_back(char c) { out.push_back(c); }
   void append(std::string_view bytes) { out.insert(out.end(), bytes.begin(), bytes.end()); }
 };
@@ -111,10 +110,10 @@ void append_word(Sink& out, std::string_view word) {
 
 }  // namespace
 
-std::vector<char> render_word(std::string_view word) {
+secret_bytes render_word(std::string_view word) {
   byte_counter counter;
   append_word(counter, word);
-  std::vector<char> out;
+  secret_bytes out;
   out.reserve(counter.size);
   byte_appender appender{out};
   append_word(appender, word);

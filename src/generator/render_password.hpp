@@ -3,9 +3,9 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "generator/compose.hpp"
+#include "secrets/locked_pages.hpp"
 
 // The password text of `characters`, in three pieces to be written one after another without
 // joining them first: the pool characters before the word, what the word contributes, and the
@@ -23,7 +23,7 @@
 // never holds a control character.
 struct password_pieces {
   std::string_view before;
-  std::vector<char> word;
+  secret_bytes word;
   std::string_view after;
 };
 password_pieces render_password(const element_list& characters);
@@ -32,6 +32,6 @@ password_pieces render_password(const element_list& characters);
 // them; the program writes the pieces themselves.
 std::string password_text(const element_list& characters);
 
-// What one word contributes to the password text, by the rules above, in a vector of exactly
-// its size.
-std::vector<char> render_word(std::string_view word);
+// What one word contributes to the password text, by the rules above, in locked pages, of
+// exactly its size.
+secret_bytes render_word(std::string_view word);

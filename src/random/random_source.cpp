@@ -8,8 +8,7 @@
 #include "random/pool_draws.hpp"
 #include "secrets/wipe.hpp"
 
-random_source::random_source(filler fill)
-    : fill_(std::move(fill)), block_(new std::uint8_t[largest_block_size]) {
+random_source::random_source(filler fill) : fill_(std::move(fill)), block_(largest_block_size) {
   refill();
   discard();
 }
@@ -19,7 +18,7 @@ random_source::~random_source() {
 }
 
 void random_source::discard() {
-  wipe(std::span(block_.get(), size_));
+  wipe(std::span(block_.data(), size_));
   size_ = 0;
   next_ = 0;
 }
@@ -27,7 +26,7 @@ void random_source::discard() {
 // Each block is at least as large as the one before, so it overwrites every byte that one held.
 void random_source::refill() {
   size_ = size_ == 0 ? first_block_size : std::min(2 * size_, largest_block_size);
-  fill_(std::span(block_.get(), size_));
+  fill_(std::span(block_.data(), size_));
   next_ = 0;
 }
 

@@ -4,8 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <span>
+
+#include "secrets/locked_pages.hpp"
 
 // A uniform random bit generator of single bytes. The bytes come in blocks from a filler: the
 // operating system's CSPRNG in the program (fill_from_os, which main() passes), a scripted or
@@ -69,7 +70,7 @@ class random_source {
     if (next_ == size_) {
       refill();
     }
-    return {block_.get() + next_, size_ - next_};
+    return {block_.data() + next_, size_ - next_};
   }
   void skip(std::size_t used) { next_ += used; }
 
@@ -83,8 +84,9 @@ class random_source {
   void refill();
 
   filler fill_;
-  // Room for the largest block, taken once: a block grows in place and is never moved.
-  std::unique_ptr<std::uint8_t[]> block_;
+  // Room for the largest block, taken once, in locked pages of its own: a block grows in place
+  // and is never moved.
+  secret_vector<std::uint8_t> block_;
   // The size of the current block, 0 before the first one and after discard().
   std::size_t size_ = 0;
   std::size_t next_ = 0;
@@ -116,7 +118,7 @@ inline std::uint32_t random_source::below(std::uint32_t bound) {
 // While the block holds four more bytes they are read at once.
 inline std::uint64_t random_source::take(unsigned count) {
   if (size_ - next_ >= 4) {
-    const std::uint8_t* b = block_.get() + next_;
+    const std::uint8_t* b = block_.data() + next_;
     next_ += count;
     return four_bytes(b) >> (32 - 8 * count);
   }

@@ -6,6 +6,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#if defined(__linux__)
+#include <linux/capability.h>
+#include <sys/prctl.h>
+#endif
+
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -49,6 +54,18 @@ void exec_program(const child_options& options) {
     if (setrlimit(RLIMIT_AS, &limit) != 0) {
       _exit(126);
     }
+  }
+  if (options.memlock_limit) {
+    const auto bytes = static_cast<rlim_t>(*options.memlock_limit);
+    const rlimit limit{bytes, bytes};
+    if (setrlimit(RLIMIT_MEMLOCK, &limit) != 0) {
+      _exit(126);
+    }
+#if defined(__linux__)
+    // Root locks beyond any limit with CAP_IPC_LOCK, which the program does not get from exec
+    // once it is out of the bounding set; another user never has it.
+    static_cast<void>(prctl(PR_CAPBSET_DROP, CAP_IPC_LOCK, 0, 0, 0));
+#endif
   }
   alarm(options.hang_guard_seconds);
   std::vector<char*> argv{const_cast<char*>(options.program.c_str())};

@@ -4,11 +4,14 @@
 #include <string>
 #include <vector>
 
-inline std::string text_of(const std::vector<char>& bytes) {
+#include "secrets/locked_pages.hpp"
+
+template <class Allocator>
+std::string text_of(const std::vector<char, Allocator>& bytes) {
   return {bytes.begin(), bytes.end()};
 }
 
-// A vector holding the bytes of `text`, to build an element list from a literal.
-inline std::vector<char> bytes_of(const std::string& text) {
+// The bytes of `text`, to build an element list from a literal.
+inline secret_bytes bytes_of(const std::string& text) {
   return {text.begin(), text.end()};
 }

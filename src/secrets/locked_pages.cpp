@@ -1,0 +1,113 @@
+// locked_pages.cpp — the pages of the secret buffers: mapped apart, locked, left out of dumps.
+#include "secrets/locked_pages.hpp"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <iterator>
+#include <mutex>
+
+#include "secrets/wipe.hpp"
+
+#if !defined(MAP_ANONYMOUS)
+#define MAP_ANONYMOUS MAP_ANON
+#endif
+
+namespace {
+
+std::size_t page_size() {
+  static const std::size_t size = [] {
+    const long reported = sysconf(_SC_PAGESIZE);
+    return reported > 0 ? static_cast<std::size_t>(reported) : std::size_t{4096};
+  }();
+  return size;
+}
+
+// The whole pages that hold `size` bytes; at least one, so that every allocation has its own.
+std::size_t mapped_length(std::size_t size) {
+  const std::size_t page = page_size();
+  return size == 0 ? page : (size - 1) / page * page + page;
+}
+
+// A few freed mappings of up to 64 KiB, wiped and still locked, kept for the next request of
+// the same length: a game's element list and rendered word then cost no system call (mlock in
+// particular is slow, draining the kernel's per-CPU page lists on every CPU).
+class kept_mappings {
+ public:
+  void* take(std::size_t length) {
+    const std::lock_guard<std::mutex> hold(mutex_);
+    mapping* const found = std::find_if(
+        std::begin(kept_), std::end(kept_),
+        [length](const mapping& m) { return m.pages != nullptr && m.length == length; });
+    if (found == std::end(kept_)) {
+      return nullptr;
+    }
+    void* const pages = found->pages;
+    *found = {};
+    return pages;
+  }
+  // True when `pages` is kept, false when the caller is to unmap them.
+  bool keep(void* pages, std::size_t length) {
+    if (length > largest) {
+      return false;
+    }
+    const std::lock_guard<std::mutex> hold(mutex_);
+    mapping* const free = std::find_if(std::begin(kept_), std::end(kept_),
+                                       [](const mapping& m) { return m.pages == nullptr; });
+    if (free == std::end(kept_)) {
+      return false;
+    }
+    *free = {pages, length};
+    return true;
+  }
+
+ private:
+  static constexpr std::size_t largest = std::size_t{64} * 1024;
+  struct mapping {
+    void* pages = nullptr;
+    std::size_t length = 0;
+  };
+  std::mutex mutex_;
+  mapping kept_[4];
+};
+
+kept_mappings& kept() {
+  static kept_mappings mappings;
+  return mappings;
+}
+
+}  // namespace
+
+void* map_secret_pages(std::size_t size) {
+  if (size > static_cast<std::size_t>(-1) - page_size()) {
+    throw std::bad_alloc();
+  }
+  const std::size_t length = mapped_length(size);
+  if (void* const pages = kept().take(length)) {
+    return pages;
+  }
+  void* const pages =
+      mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (pages == MAP_FAILED) {
+    throw std::bad_alloc();
+  }
+#if defined(MADV_DONTDUMP)
+  static_cast<void>(madvise(pages, length, MADV_DONTDUMP));
+#endif
+  // Beyond RLIMIT_MEMLOCK the lock is refused and the pages stay as they are, swappable.
+  static_cast<void>(mlock(pages, length));
+  return pages;
+}
+
+void unmap_secret_pages(void* pages, std::size_t size) noexcept {
+  if (pages == nullptr) {
+    return;
+  }
+  wipe(pages, size);
+  // Every byte the pages ever held was within `size`, so they are all zeros now.
+  const std::size_t length = mapped_length(size);
+  if (!kept().keep(pages, length)) {
+    static_cast<void>(munmap(pages, length));
+  }
+}

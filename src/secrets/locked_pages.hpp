@@ -1,0 +1,50 @@
+// locked_pages.hpp — memory for secrets in pages of their own, kept out of swap and core dumps.
+#pragma once
+
+#include <cstddef>
+#include <new>
+#include <vector>
+
+// Maps at least `size` bytes of zeroed memory in whole pages that hold nothing else, locked in
+// RAM (mlock) while the process may lock more (RLIMIT_MEMLOCK) and, where the system has it, left
+// out of core dumps (MADV_DONTDUMP). A lock the system refuses leaves the pages unlocked and is
+// not reported: a secret is never refused room for it. Throws std::bad_alloc when no memory can
+// be mapped.
+void* map_secret_pages(std::size_t size);
+
+// Wipes the first `size` bytes at `pages`, which map_secret_pages(size) gave, and unmaps the
+// pages, which unlocks them; a few small ones are kept instead, all zeros and still locked, for
+// the next request of their length.
+void unmap_secret_pages(void* pages, std::size_t size) noexcept;
+
+// The allocator of the buffers that hold secrets: each allocation in pages of its own, so that
+// freeing one never unlocks a page another one still uses; every one wiped before it is freed.
+template <class T>
+struct secret_allocator {
+  using value_type = T;
+
+  secret_allocator() = default;
+  // Implicit, as the standard's allocators are, so that a container can rebind it.
+  template <class U>
+  // cppcheck-suppress noExplicitConstructor
+  constexpr secret_allocator(const secret_allocator<U>&) noexcept {}
+
+  T* allocate(std::size_t n) {
+    if (n > static_cast<std::size_t>(-1) / sizeof(T)) {
+      throw std::bad_array_new_length();
+    }
+    return static_cast<T*>(map_secret_pages(n * sizeof(T)));
+  }
+  void deallocate(T* p, std::size_t n) noexcept { unmap_secret_pages(p, n * sizeof(T)); }
+
+  template <class U>
+  friend bool operator==(const secret_allocator&, const secret_allocator<U>&) noexcept {
+    return true;
+  }
+};
+
+// The bytes of a secret: an answer, written output, random bytes, the element list, a rendered
+// word.
+template <class T>
+using secret_vector = std::vector<T, secret_allocator<T>>;
+using secret_bytes = secret_vector<char>;
