@@ -95,21 +95,34 @@ std::vector<mapping> read_memory(pid_t pid) {
   return memory;
 }
 
-// Waits until process `pid` sits in system call `number` on descriptor `fd`, its first argument
-// (which /proc shows in hexadecimal). False when that does not happen within ten seconds.
-bool wait_until_in_call(pid_t pid, long number, int fd) {
+// Waits until process `pid` sits in system call `number` with `first` as its first argument, a
+// descriptor for the calls here (any, when not given). False when that does not happen within
+// ten seconds.
+bool wait_until_in_call(pid_t pid, long number, std::optional<unsigned long> first = {}) {
   const std::string path = "/proc/" + std::to_string(pid) + "/syscall";
   for (int tries = 0; tries < 1000; ++tries) {
     std::ifstream syscall(path);
-    long seen = -1;
-    unsigned long first = 0;
-    if (syscall >> seen >> std::hex >> first && seen == number &&
-        first == static_cast<unsigned long>(fd)) {
+    long called = -1;
+    unsigned long argument = 0;
+    if (syscall >> called >> std::hex >> argument && called == number &&
+        (!first || argument == *first)) {
       return true;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return false;
+}
+
+// Why the program's memory cannot be read from here, or nothing when it can.
+std::optional<std::string> memory_out_of_reach() {
+  if (program_is_launched) {
+    return "the program runs under "s + program_launcher +
+           ", whose memory /proc shows, not the program's alone";
+  }
+  if (geteuid() != 0) {
+    return "the program is non-dumpable, so only root may read its memory"s;
+  }
+  return std::nullopt;
 }
 
 // Waits until process `pid` sits in its read of standard input: the prompt it wrote last has
@@ -175,12 +188,8 @@ TEST(secrets, nothing_in_the_programs_memory_at_the_menu_gives_a_password_away) 
 #if !defined(__linux__)
   GTEST_SKIP() << "reads the program's memory through /proc, which only Linux has";
 #else
-  if (program_is_launched) {
-    GTEST_SKIP() << "the program runs under " << program_launcher
-                 << ", whose memory /proc shows, not the program's alone";
-  }
-  if (geteuid() != 0) {
-    GTEST_SKIP() << "the program is non-dumpable, so only root may read its memory";
+  if (const std::optional<std::string> why = memory_out_of_reach()) {
+    GTEST_SKIP() << *why;
   }
   for (const auto how : {live_program::wiring::pipes, live_program::wiring::terminal}) {
     SCOPED_TRACE(how == live_program::wiring::pipes ? "pipes" : "terminal");
@@ -253,12 +262,8 @@ TEST(secrets, no_random_bytes_in_the_programs_memory_while_a_large_password_is_w
 #if !defined(__linux__)
   GTEST_SKIP() << "reads the program's memory through /proc, which only Linux has";
 #else
-  if (program_is_launched) {
-    GTEST_SKIP() << "the program runs under " << program_launcher
-                 << ", whose memory /proc shows, not the program's alone";
-  }
-  if (geteuid() != 0) {
-    GTEST_SKIP() << "the program is non-dumpable, so only root may read its memory";
+  if (const std::optional<std::string> why = memory_out_of_reach()) {
+    GTEST_SKIP() << *why;
   }
   const scratch_file record;
   child_options options;
@@ -445,23 +450,6 @@ TEST(secrets, core_dumps_and_memory_reads_by_the_same_user_are_refused) {
 
 // The longest answer the program takes, 16 MiB.
 constexpr std::size_t longest_answer = std::size_t{16} << 20;
-
-// Waits until process `pid` sits in system call `number` with `first` as its first argument (any,
-// when not given). False when that does not happen within ten seconds.
-bool wait_until_in_call(pid_t pid, long number, std::optional<unsigned long> first = {}) {
-  const std::string path = "/proc/" + std::to_string(pid) + "/syscall";
-  for (int tries = 0; tries < 1000; ++tries) {
-    std::ifstream syscall(path);
-    long called = -1;
-    unsigned long argument = 0;
-    if (syscall >> called >> std::hex >> argument && called == number &&
-        (!first || argument == *first)) {
-      return true;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return false;
-}
 
 #if defined(__x86_64__) || defined(__aarch64__)
 
@@ -660,12 +648,8 @@ TEST(secrets, what_a_slow_reader_has_taken_is_gone_from_memory) {
 #if !defined(__linux__)
   GTEST_SKIP() << "reads the program's memory through /proc, which only Linux has";
 #else
-  if (program_is_launched) {
-    GTEST_SKIP() << "the program runs under " << program_launcher
-                 << ", whose memory /proc shows, not the program's alone";
-  }
-  if (geteuid() != 0) {
-    GTEST_SKIP() << "the program is non-dumpable, so only root may read its memory";
+  if (const std::optional<std::string> why = memory_out_of_reach()) {
+    GTEST_SKIP() << *why;
   }
   int in[2];
   int out[2];
