@@ -1,10 +1,17 @@
 // e2e_command_line_test.cpp — the program's answers to its command line, byte for byte.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "support/child_process.hpp"
 #include "support/run_program.hpp"
+#include "support/scratch_file.hpp"
 #include "support/texts.hpp"
 
 namespace {
@@ -49,6 +56,28 @@ TEST(command_line, answers_help_and_version_and_refuses_every_other_argument) {
     EXPECT_EQ(run.out, c.out);
     EXPECT_EQ(run.err, c.err);
     EXPECT_EQ(run.status, c.status);
+  }
+}
+
+// An answer that cannot be written is said on standard error, with status 1, as a failed output
+// of the dialogue is.
+TEST(command_line, an_answer_into_a_full_output_is_a_failure_said_on_standard_error) {
+  if (access("/dev/full", W_OK) != 0) {
+    GTEST_SKIP() << "no /dev/full here";
+  }
+  for (const char* argument : {"--help", "--version"}) {
+    SCOPED_TRACE(argument);
+    const scratch_file err_file;
+    child_options options;
+    options.arguments = {argument};
+    const int out = open("/dev/full", O_WRONLY);
+    const int err = open(err_file.path.c_str(), O_WRONLY);
+    const child_end end = wait_program(start_program({-1, out, err}, options));
+    close(out);
+    close(err);
+    EXPECT_EQ(end.status, 1);
+    EXPECT_EQ(err_file.read(), std::string("snorkelbun: cannot write standard output: ") +
+                                   std::strerror(ENOSPC) + "\n");
   }
 }
 

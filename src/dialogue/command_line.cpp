@@ -1,6 +1,7 @@
 // command_line.cpp — the usage, the version and the usage error.
 #include "dialogue/command_line.hpp"
 
+#include <cstring>
 #include <string_view>
 
 #include "console/descriptor_io.hpp"
@@ -20,6 +21,15 @@ constexpr std::string_view usage =
     "\n"
     "The whole of it: man snorkelbun\n";
 
+// Status 0 when the answer was written, else 1 with the reason on the error stream.
+int answered(int error, int err) {
+  if (error == 0) {
+    return 0;
+  }
+  write_line(err, {"snorkelbun: cannot write standard output: ", std::strerror(error)});
+  return 1;
+}
+
 }  // namespace
 
 std::optional<int> answer_command_line(std::span<char* const> arguments, int out, int err) {
@@ -28,10 +38,10 @@ std::optional<int> answer_command_line(std::span<char* const> arguments, int out
   }
   const std::string_view first = arguments[0];
   if (arguments.size() == 1 && first == "--help") {
-    return write_all(out, usage) == 0 ? 0 : 1;
+    return answered(write_all(out, usage), err);
   }
   if (arguments.size() == 1 && first == "--version") {
-    return write_line(out, {"snorkelbun ", SNORKELBUN_VERSION}) == 0 ? 0 : 1;
+    return answered(write_line(out, {"snorkelbun ", SNORKELBUN_VERSION}), err);
   }
   const bool first_answered = first == "--help" || first == "--version";
   const std::string_view unexpected = first_answered ? std::string_view(arguments[1]) : first;
