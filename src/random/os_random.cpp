@@ -15,6 +15,8 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
+
+#include "random/vdso_getrandom.hpp"
 #elif defined(__APPLE__)
 #include <cstdlib>
 #else
@@ -112,7 +114,7 @@ void linux_random::read_device(std::span<std::uint8_t> out) const {
 }
 
 void fill_from_os(std::span<std::uint8_t> out) {
-  static linux_random source(getrandom, "/dev/urandom", "/dev/random");
+  static linux_random source(fastest_getrandom(), "/dev/urandom", "/dev/random");
   source.fill(out);
 }
 
