@@ -144,7 +144,8 @@ TEST(vdso_getrandom, a_child_of_fork_does_not_repeat_its_parents_bytes) {
   if (call == nullptr) {
     GTEST_SKIP() << "this kernel's vDSO has no getrandom";
   }
-  std::array<std::uint8_t, 32> warm{};
+  // Large enough for the parent to have its state.
+  std::vector<std::uint8_t> warm(std::size_t{64} * 1024);
   ASSERT_EQ(call(warm.data(), warm.size(), 0), static_cast<ssize_t>(warm.size()));
   int pipe_ends[2];
   ASSERT_EQ(pipe(pipe_ends), 0);

@@ -212,9 +212,9 @@ class thread_state {
   thread_state(const thread_state&) = delete;
   thread_state& operator=(const thread_state&) = delete;
 
-  // The state, or nullptr when it cannot be mapped.
-  void* get() {
-    if (!tried_) {
+  // The state, mapped if it is not and `wanted`; nullptr when it is not mapped.
+  void* get(bool wanted) {
+    if (!tried_ && wanted) {
       tried_ = true;
       map();
     }
@@ -248,8 +248,13 @@ class thread_state {
 
 thread_local thread_state state;
 
+// Below this size, a thread's first requests go to the system call: a state costs a mapping,
+// a page and a system call for its key, which pay only over several requests. A short game
+// asks for a block or two of a few hundred bytes; a large one soon asks for larger blocks.
+constexpr std::size_t first_vdso_request = 4096;
+
 ssize_t call_vdso(void* buffer, std::size_t size, unsigned flags) {
-  void* const own_state = state.get();
+  void* const own_state = state.get(size >= first_vdso_request);
   if (own_state == nullptr) {
     return getrandom(buffer, size, flags);
   }

@@ -22,7 +22,8 @@ void* find_vdso_function(const void* image, const char* name, const char* versio
 // a system call only to take a fresh key. It needs a state of its own in each thread, mapped as
 // the kernel asks (on Linux 6.11, MAP_DROPPABLE: never swapped nor dumped, dropped under memory
 // pressure and zero in a child of fork), also left out of core dumps, and wiped and unmapped
-// when the thread ends. Where no state can be mapped, the call is the system call. The function
+// when the thread ends. A thread's requests go to the system call until one of 4 KiB or more
+// comes (a short game never pays for a state), and where no state can be mapped. The function
 // returned reports a failure as the system call does: -1 and errno.
 getrandom_function getrandom_through_vdso(const void* image, const char* name, const char* version);
 
