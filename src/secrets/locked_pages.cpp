@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <iterator>
 #include <mutex>
 
@@ -77,6 +79,55 @@ kept_mappings& kept() {
   return mappings;
 }
 
+// True while every lock asked for was given: the pages then never leave memory, so those not in
+// memory were never written.
+std::atomic<bool> all_locked{true};
+
+// Locks the pages as they are first touched (MLOCK_ONFAULT), so that a large buffer of which a
+// game uses a page costs one page: mlock fills in every page at once. Where the kernel lacks it
+// (before Linux 4.4, or elsewhere), mlock.
+void lock(void* pages, std::size_t length) {
+#if defined(__linux__) && defined(MLOCK_ONFAULT)
+  if (mlock2(pages, length, MLOCK_ONFAULT) == 0) {
+    return;
+  }
+  if (errno != ENOSYS && errno != EINVAL) {
+    all_locked = false;
+    return;
+  }
+#endif
+  if (mlock(pages, length) != 0) {
+    all_locked = false;
+  }
+}
+
+// Wipes the first `size` bytes at `pages`, skipping on Linux the pages of them not in memory
+// while every lock holds: never written, they hold nothing but zeros, and wiping them would
+// only fill them in.
+void wipe_written(void* pages, std::size_t size) noexcept {
+#if defined(__linux__)
+  if (all_locked) {
+    auto* const bytes = static_cast<unsigned char*>(pages);
+    const std::size_t page = page_size();
+    unsigned char resident[256];
+    for (std::size_t at = 0; at < size;) {
+      const std::size_t count = std::min(std::size(resident), (size - at + page - 1) / page);
+      if (mincore(bytes + at, count * page, resident) != 0) {
+        wipe(bytes + at, size - at);
+        return;
+      }
+      for (std::size_t i = 0; i < count && at < size; ++i, at += page) {
+        if ((resident[i] & 1) != 0) {
+          wipe(bytes + at, std::min(page, size - at));
+        }
+      }
+    }
+    return;
+  }
+#endif
+  wipe(pages, size);
+}
+
 }  // namespace
 
 void* map_secret_pages(std::size_t size) {
@@ -96,7 +147,7 @@ void* map_secret_pages(std::size_t size) {
   static_cast<void>(madvise(pages, length, MADV_DONTDUMP));
 #endif
   // Beyond RLIMIT_MEMLOCK the lock is refused and the pages stay as they are, swappable.
-  static_cast<void>(mlock(pages, length));
+  lock(pages, length);
   return pages;
 }
 
@@ -104,7 +155,7 @@ void unmap_secret_pages(void* pages, std::size_t size) noexcept {
   if (pages == nullptr) {
     return;
   }
-  wipe(pages, size);
+  wipe_written(pages, size);
   // Every byte the pages ever held was within `size`, so they are all zeros now.
   const std::size_t length = mapped_length(size);
   if (!kept().keep(pages, length)) {

@@ -3,6 +3,8 @@
 
 #include <cstddef>
 #include <new>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 // Maps at least `size` bytes of zeroed memory in whole pages that hold nothing else, locked in
@@ -36,6 +38,19 @@ struct secret_allocator {
     return static_cast<T*>(map_secret_pages(n * sizeof(T)));
   }
   void deallocate(T* p, std::size_t n) noexcept { unmap_secret_pages(p, n * sizeof(T)); }
+
+  // A new element made without a value is left as its pages hold it, as zeros, instead of being
+  // zeroed again: fresh pages are zeros, and pages kept for reuse are wiped. So a large buffer
+  // costs only the pages written to. (A container that shrank and grows again gets back the
+  // bytes it held; none of the program's does.)
+  template <class U>
+  void construct(U* p) noexcept(std::is_nothrow_default_constructible_v<U>) {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
 
   template <class U>
   friend bool operator==(const secret_allocator&, const secret_allocator<U>&) noexcept {
