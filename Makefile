@@ -1,6 +1,6 @@
 # Thin wrapper around CMake: `make run`, `make test`, `make lint`, `make bench`, `make install`,
-# `make install-strip`, `make uninstall`, `make package`, `make dist`, `make unicode-tables`,
-# `make cross`, `make fuzz`, `make clean`.
+# `make install-strip`, `make uninstall`, `make package`, `make dist`, `make bench-readme`,
+# `make unicode-tables`, `make cross`, `make fuzz`, `make clean`.
 BUILD ?= build
 CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
