@@ -1,6 +1,6 @@
 # Thin wrapper around CMake: `make run`, `make test`, `make lint`, `make bench`, `make install`,
-# `make install-strip`, `make uninstall`, `make package`, `make dist`, `make unicode-tables`,
-# `make cross`, `make fuzz`, `make clean`.
+# `make install-strip`, `make uninstall`, `make package`, `make dist`, `make bench-readme`,
+# `make unicode-tables`, `make cross`, `make fuzz`, `make clean`.
 BUILD ?= build
 CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
@@ -57,7 +57,8 @@ lint:
 
 # Installs bin/snorkelbun and share/man/man1/snorkelbun.1.gz under PREFIX (and DESTDIR, if set);
 # install-strip installs the program stripped, as the package has it. CMake lists what it
-# installed in $(BUILD)/install_manifest.txt, which uninstall removes.
+# installed in $(BUILD)/install_manifest.txt (without DESTDIR), which uninstall removes, under
+# the same DESTDIR.
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
@@ -67,7 +68,8 @@ install-strip: build
 uninstall:
 	@[ -f $(BUILD)/install_manifest.txt ] || \
 	  { echo "No $(BUILD)/install_manifest.txt: nothing installed from $(BUILD)" >&2; exit 1; }
-	@while IFS= read -r file; do \
+	@while IFS= read -r file || [ -n "$$file" ]; do \
+	  file="$(DESTDIR)$$file"; \
 	  if [ -e "$$file" ] || [ -L "$$file" ]; then echo "Removing $$file" && rm -f "$$file"; fi; \
 	done <$(BUILD)/install_manifest.txt
 	rm -f $(BUILD)/install_manifest.txt

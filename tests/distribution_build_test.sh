@@ -78,9 +78,9 @@ sections() { readelf -S -W "$program" | sed -n 's/^ *\[ *[0-9]*\] \([^ ]*\).*/\1
 not_a_section() { ! sections | grep -qx "$1"; }
 check "the program installed stripped has no symbol table" not_a_section .symtab
 check "the program installed stripped has no .comment" not_a_section .comment
-check "install-strip installs the same two files" diff -u <(installed "$destdir" | cut -d' ' -f2) \
-  <(installed "$stripped" | cut -d' ' -f2)
-check "make uninstall" ran "$work/uninstall.log" make uninstall BUILD="$work/build-make"
+check "install-strip installs the same two files with the same modes" \
+  diff -u <(installed "$destdir") <(installed "$stripped")
+check "make uninstall" ran "$work/uninstall.log" make uninstall BUILD="$work/build-make" DESTDIR="$stripped"
 check "make uninstall removes every file installed" [ -z "$(installed "$stripped")" ]
 
 echo "distribution_build_test: $passed passed, $failed failed"
