@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "random/os_random.hpp"
+#include "random/linux_random.hpp"
 
 #if defined(__linux__)
 
