@@ -25,22 +25,67 @@ void wipe(void* data, std::size_t size) noexcept {
 
 #if defined(__x86_64__)
 
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 33))
+#define SNORKELBUN_GLIBC_CPUID 1
+// glibc's record of the cpuid leaves it read at start-up, as <sys/platform/x86.h> gives it (that
+// header's inline functions are C, which clang does not take as C++): for each leaf, the four
+// registers as reported, then as glibc uses them. Leaf 1 is its record 0, leaf 7 its record 1.
+struct glibc_cpuid_leaf {
+  unsigned reported[4];  // eax, ebx, ecx, edx
+  unsigned used[4];
+};
+extern "C" const glibc_cpuid_leaf* __x86_get_cpuid_feature_leaf(  // NOLINT(*-reserved-identifier)
+    unsigned record);
+#endif
+
 namespace {
 
 // Which vector registers the CPU has and the system saves for the process, by cpuid and xgetbv.
 enum class vector_registers { sse, avx, avx512, avx512_without_vl };
 
-vector_registers vector_registers_here() {
+// The CPU's features that tell its vector registers, as cpuid reports them.
+struct cpu_features {
+  cpu_features();
+  bool osxsave = false;
+  bool avx = false;
+  bool avx512f = false;
+  bool avx512vl = false;
+};
+
+#if defined(SNORKELBUN_GLIBC_CPUID)
+// glibc 2.33 and later has asked cpuid at start-up and kept the answers; each cpuid traps to the
+// hypervisor in a virtual machine, several microseconds.
+cpu_features::cpu_features() {
+  const glibc_cpuid_leaf& leaf_1 = *__x86_get_cpuid_feature_leaf(0);
+  const glibc_cpuid_leaf& leaf_7 = *__x86_get_cpuid_feature_leaf(1);
+  osxsave = (leaf_1.reported[2] & (1u << 27)) != 0;
+  avx = (leaf_1.reported[2] & (1u << 28)) != 0;
+  avx512f = (leaf_7.reported[1] & (1u << 16)) != 0;
+  avx512vl = (leaf_7.reported[1] & (1u << 31)) != 0;
+}
+#else
+cpu_features::cpu_features() {
   unsigned a = 0;
+  // cppcheck-suppress variableScope
   unsigned b = 0;
   unsigned c = 0;
   unsigned d = 0;
   __asm__("cpuid" : "=a"(a), "=b"(b), "=c"(c), "=d"(d) : "a"(0), "c"(0));
   const unsigned highest_leaf = a;
   __asm__("cpuid" : "=a"(a), "=b"(b), "=c"(c), "=d"(d) : "a"(1), "c"(0));
-  constexpr unsigned osxsave = 1u << 27;
-  constexpr unsigned avx = 1u << 28;
-  if ((c & osxsave) == 0 || (c & avx) == 0) {
+  osxsave = (c & (1u << 27)) != 0;
+  avx = (c & (1u << 28)) != 0;
+  if (highest_leaf >= 7) {
+    __asm__("cpuid" : "=a"(a), "=b"(b), "=c"(c), "=d"(d) : "a"(7), "c"(0));
+    avx512f = (b & (1u << 16)) != 0;
+    avx512vl = (b & (1u << 31)) != 0;
+  }
+}
+#endif
+
+vector_registers vector_registers_here() {
+  const cpu_features cpu;
+  if (!cpu.osxsave || !cpu.avx) {
     return vector_registers::sse;
   }
   unsigned saved = 0;
@@ -51,16 +96,10 @@ vector_registers vector_registers_here() {
   if ((saved & sse_and_avx_state) != sse_and_avx_state) {
     return vector_registers::sse;
   }
-  if (highest_leaf < 7) {
+  if (!cpu.avx512f || (saved & avx512_state) != avx512_state) {
     return vector_registers::avx;
   }
-  __asm__("cpuid" : "=a"(a), "=b"(b), "=c"(c), "=d"(d) : "a"(7), "c"(0));
-  constexpr unsigned avx512f = 1u << 16;
-  constexpr unsigned avx512vl = 1u << 31;
-  if ((b & avx512f) == 0 || (saved & avx512_state) != avx512_state) {
-    return vector_registers::avx;
-  }
-  return (b & avx512vl) != 0 ? vector_registers::avx512 : vector_registers::avx512_without_vl;
+  return cpu.avx512vl ? vector_registers::avx512 : vector_registers::avx512_without_vl;
 }
 
 }  // namespace
