@@ -22,17 +22,27 @@ class descending_draws {
 
   // Fills `out` with one draw after another.
   void next(std::span<std::uint32_t> out) {
+    std::size_t at = 0;
+    each(out.size(), [out, &at](std::uint32_t draw) { out[at++] = draw; });
+  }
+
+  // Makes the next `count` draws, handing each in turn to `take`, so that a caller that uses
+  // each draw at once (the shuffle) keeps none of them in memory.
+  template <class Take>
+  void each(std::size_t count, Take&& take) {
     std::size_t done = 0;
-    while (done < out.size()) {
+    while (done < count) {
       if (bound_ <= 1) {
-        out[done++] = 0;
+        take(std::uint32_t{0});
+        ++done;
         bound_ = 0;
         continue;
       }
-      done += next_of_this_width(out.subspan(done));
-      if (done < out.size() && bound_ > 1 && random_source::bytes_for(bound_) == bytes_) {
+      done += next_of_this_width(count - done, take);
+      if (done < count && bound_ > 1 && random_source::bytes_for(bound_) == bytes_) {
         // Fewer than four bytes were left in the block: one draw across its end.
-        out[done++] = random_.below(bound_);
+        take(random_.below(bound_));
+        ++done;
         step_down(bound_, quotient_, threshold_);
       }
       if (bound_ > 1 && random_source::bytes_for(bound_) != bytes_) {
@@ -63,32 +73,50 @@ class descending_draws {
     }
   }
 
-  // Draws into `out` from the unread bytes while four of them are left and the bound keeps its
-  // byte count; the state lives in locals meanwhile, so that the stores to `out` need not be
-  // taken to change it. Returns how many draws it made.
-  std::size_t next_of_this_width(std::span<std::uint32_t> out) {
+  // Makes up to `count` draws from the unread bytes while four of them are left and the bound
+  // keeps its byte count. Returns how many draws it made.
+  template <class Take>
+  std::size_t next_of_this_width(std::size_t count, Take& take) {
+    switch (bytes_) {
+      case 1:
+        return draws_of_width<1>(count, take);
+      case 2:
+        return draws_of_width<2>(count, take);
+      case 3:
+        return draws_of_width<3>(count, take);
+      default:
+        return draws_of_width<4>(count, take);
+    }
+  }
+
+  // next_of_this_width for draws of `bytes` bytes, whose shifts are then constants: a shift by
+  // a variable takes one register on x86 for itself, and the loop has few to spare (one fewer
+  // made the compiler keep an element of the shuffle on the stack during its swap). The state
+  // lives in locals meanwhile, so that what `take` stores need not be taken to change it.
+  template <unsigned bytes, class Take>
+  std::size_t draws_of_width(std::size_t count, Take& take) {
     const std::span<const std::uint8_t> run = random_.unread();
     if (run.size() < 4) {
       return 0;
     }
     const std::uint8_t* p = run.data();
     const std::uint8_t* const last_four = run.data() + run.size() - 4;
-    const unsigned bytes = bytes_;
-    const unsigned bits = 8 * bytes;
-    const std::uint64_t low_mask = (std::uint64_t{1} << bits) - 1;
+    constexpr unsigned bits = 8 * bytes;
+    constexpr std::uint64_t low_mask = (std::uint64_t{1} << bits) - 1;
     // The smallest bound of this byte count is one above the range of one byte fewer.
-    const std::uint32_t width_floor = bytes == 1 ? 1 : std::uint32_t{1} << (bits - 8);
+    constexpr std::uint32_t width_floor = bytes == 1 ? 1 : std::uint32_t{1} << (bits - 8);
     std::uint32_t bound = bound_;
     std::uint64_t quotient = quotient_;
     std::uint64_t threshold = threshold_;
     std::size_t done = 0;
-    while (done < out.size() && p <= last_four && bound > width_floor) {
+    while (done < count && p <= last_four && bound > width_floor) {
       const std::uint64_t m = std::uint64_t{random_source::four_bytes(p) >> (32 - bits)} * bound;
       p += bytes;
       if ((m & low_mask) < threshold) {
         continue;
       }
-      out[done++] = static_cast<std::uint32_t>(m >> bits);
+      take(static_cast<std::uint32_t>(m >> bits));
+      ++done;
       step_down(bound, quotient, threshold);
     }
     random_.skip(static_cast<std::size_t>(p - run.data()));
