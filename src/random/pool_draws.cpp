@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "secrets/wipe.hpp"
-
 // Seven bytes a try, each split into as many draws as it carries (split_into_draws): nine
 // letters, sixteen digits or seventeen symbols, so that a draw takes little more than the bits it
 // needs. Draws a try yields beyond `out` are dropped.
@@ -16,24 +14,18 @@ void fill_below(random_source& random, std::uint32_t bound, std::span<std::uint8
   }
   constexpr unsigned try_bytes = 7;
   const draw_plan plan = plan_draws(bound, 8 * try_bytes);
-  std::uint8_t spare[8 * try_bytes];
-  const wiped_on_exit spare_wiped(spare);
   std::size_t done = 0;
   // The try spelled by the next seven bytes of `next_byte`, the first the most significant; it
-  // is split straight into `out` while a whole try fits, else into `spare`, of which only what
-  // fits is kept; a rejected try is overwritten by the next.
+  // is split straight into `out`, of its digits as many as fit; a rejected try is overwritten by
+  // the next. No draw is kept anywhere else, such as on the stack.
   const auto split_try = [&](auto next_byte) {
     std::uint64_t r = 0;
     for (unsigned k = 0; k < try_bytes; ++k) {
       r = r << 8 | next_byte();
     }
-    const std::size_t room = out.size() - done;
-    if (room >= plan.count) {
-      done += split_into_draws(r, plan, out.data() + done) ? plan.count : 0;
-    } else if (split_into_draws(r, plan, spare)) {
-      std::copy_n(spare, room, out.begin() + static_cast<std::ptrdiff_t>(done));
-      done += room;
-    }
+    const unsigned kept =
+        static_cast<unsigned>(std::min<std::size_t>(plan.count, out.size() - done));
+    done += split_into_draws(r, plan, out.data() + done, kept) ? kept : 0;
   };
   while (done < out.size()) {
     const std::span<const std::uint8_t> run = random.unread();

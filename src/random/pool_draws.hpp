@@ -32,17 +32,26 @@ constexpr draw_plan plan_draws(std::uint32_t bound, unsigned bits) {
 // digits in base `bound`: multiplying the low part by `bound` again and again yields the digits
 // of floor(r * P / 2^bits) from the most significant on and leaves r * P mod 2^bits, so keeping
 // r only when that is at least 2^bits mod P makes the digits exactly uniform and independent.
-// Writes plan.count digits to `out` and returns true when r (uniform below 2^bits) is kept;
-// returns false when it is rejected, `out` then holding nothing of use.
-inline bool split_into_draws(std::uint64_t r, const draw_plan& plan, std::uint8_t* out) {
+// Writes the first `kept` (at most plan.count) of the digits to `out` and returns true when r
+// (uniform below 2^bits) is kept; returns false when it is rejected, `out` then holding nothing
+// of use. The digits past `kept` are worked out for the rejection test and dropped.
+inline bool split_into_draws(std::uint64_t r, const draw_plan& plan, std::uint8_t* out,
+                             unsigned kept) {
   const std::uint64_t low_mask = (std::uint64_t{1} << plan.bits) - 1;
   std::uint64_t low = r;
   for (unsigned k = 0; k < plan.count; ++k) {
     const std::uint64_t m = low * plan.bound;
-    out[k] = static_cast<std::uint8_t>(m >> plan.bits);
+    if (k < kept) {
+      out[k] = static_cast<std::uint8_t>(m >> plan.bits);
+    }
     low = m & low_mask;
   }
   return low >= plan.threshold;
+}
+
+// All plan.count digits.
+inline bool split_into_draws(std::uint64_t r, const draw_plan& plan, std::uint8_t* out) {
+  return split_into_draws(r, plan, out, plan.count);
 }
 
 // Fills `out` with exactly uniform, independent draws below `bound` (at most 256) from `random`,
