@@ -14,12 +14,16 @@
 namespace {
 
 // Draws a member of `pool` into every byte of `out`: first the indices, each into the byte it
-// selects for, then the members they stand for.
+// selects for, then the members they stand for, one at a time through a general register. The
+// empty asm keeps the compiler from building them sixteen at a time in a vector register, which
+// it would do through the stack, a copy of the list where nothing wipes it.
 void draw(std::span<char> out, std::string_view pool, random_source& random) {
   const std::span<std::uint8_t> indices(reinterpret_cast<std::uint8_t*>(out.data()), out.size());
   fill_below(random, static_cast<std::uint32_t>(pool.size()), indices);
   for (std::size_t k = 0; k < out.size(); ++k) {
-    out[k] = pool[indices[k]];
+    char member = pool[indices[k]];
+    __asm__("" : "+r"(member));
+    out[k] = member;
   }
 }
 

@@ -1,0 +1,161 @@
+// e2e_stack_test.cpp — while a large game draws, composes and shuffles, its stack holds no draw
+// and no piece of the element list.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "support/live_program.hpp"
+#include "support/out_of_reach.hpp"
+#include "support/process_memory.hpp"
+#include "support/process_status.hpp"
+#include "support/prompts.hpp"
+
+#if defined(__linux__)
+#include <signal.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#endif
+
+namespace {
+
+#if defined(__linux__)
+// The number of the system call that process `pid` sits in, -1 when it runs its own code.
+long system_call_of(pid_t pid) {
+  std::ifstream file("/proc/" + std::to_string(pid) + "/syscall");
+  long number = -1;
+  file >> number;
+  return number;
+}
+
+// What /proc/PID/`name` holds: the environment and arguments, at the top of the stack.
+std::string proc_file(pid_t pid, const char* name) {
+  std::ifstream file("/proc/" + std::to_string(pid) + "/" + name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// The stack of process `pid`, read through /proc/PID/mem.
+std::optional<mapping> stack_of(pid_t pid) {
+  std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+  for (std::string line; std::getline(maps, line);) {
+    if (line.find("[stack]") == std::string::npos) {
+      continue;
+    }
+    const unsigned long start = std::stoul(line, nullptr, 16);
+    const unsigned long end = std::stoul(line.substr(line.find('-') + 1), nullptr, 16);
+    std::ifstream memory("/proc/" + std::to_string(pid) + "/mem", std::ios::binary);
+    std::string bytes(end - start, '\0');
+    memory.seekg(static_cast<std::streamoff>(start));
+    if (!memory.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) {
+      return std::nullopt;
+    }
+    return mapping{line, std::move(bytes)};
+  }
+  return std::nullopt;
+}
+
+// Runs of sixteen characters of one pool alone, found in none of `known`: pieces of the element
+// list as it was drawn, before the shuffle. (Only a run of one pool is looked up in `known`.)
+std::vector<std::string> pool_runs(const mapping& stack, const std::vector<std::string>& known) {
+  constexpr std::size_t width = 16;
+  const std::string_view pools[] = {"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ",
+                                    "0123456789", "!#$%&()*+"};
+  const std::string_view bytes = stack.bytes;
+  std::vector<std::string> found;
+  for (const std::string_view pool : pools) {
+    std::size_t run = 0;
+    for (std::size_t at = 0; at < bytes.size() && found.size() < 5; ++at) {
+      run = pool.find(bytes[at]) != std::string_view::npos ? run + 1 : 0;
+      if (run < width) {
+        continue;
+      }
+      const std::string_view piece = bytes.substr(at + 1 - width, width);
+      const bool is_known = std::any_of(known.begin(), known.end(), [piece](const std::string& k) {
+        return k.find(piece) != std::string::npos;
+      });
+      if (!is_known) {
+        found.push_back("drawn characters \"" + std::string(piece) + "\" at offset " +
+                        std::to_string(at + 1 - width) + " of the " + stack.line);
+      }
+    }
+  }
+  return found;
+}
+
+// Runs of eight or more aligned 32-bit words each from 1 to `largest`: shuffle positions, as a
+// batch of them drawn ahead would leave. Other data on a stack seldom looks so: pointers, sizes
+// over a byte and return addresses have halves outside that range, and counters stand alone.
+std::vector<std::string> position_runs(const mapping& stack, std::uint32_t largest) {
+  std::vector<std::string> found;
+  std::size_t run = 0;
+  for (std::size_t at = 0; at + 4 <= stack.bytes.size() && found.size() < 5; at += 4) {
+    std::uint32_t word = 0;
+    std::memcpy(&word, stack.bytes.data() + at, 4);
+    run = word >= 1 && word <= largest ? run + 1 : 0;
+    if (run == 8) {
+      found.push_back("eight positions below " + std::to_string(largest) + " ending at offset " +
+                      std::to_string(at) + " of the " + stack.line);
+    }
+  }
+  return found;
+}
+#endif
+
+// The largest game is stopped every half millisecond (SIGSTOP) from its last answer until it
+// starts writing its password, each time while it draws, composes or shuffles: its stack, which
+// is neither locked nor left out of core dumps, holds no run of sixteen drawn characters of one
+// pool (the element list before the shuffle) and no run of shuffle positions.
+TEST(stack, holds_no_draw_and_no_piece_of_the_list_while_a_large_game_runs) {
+  SKIP_UNLESS_IN_REACH(look_at::memory);
+#if defined(__linux__)
+  live_program program(live_program::wiring::pipes);
+  program.type("yes\n\n1000000\n1000000\n1000000\n");
+  ASSERT_TRUE(program.wait_for(prompt_phrase::word)) << program.output();
+  ASSERT_TRUE(wait_until_in_call(program.pid(), system_call::read));
+  // What the stack may hold of letters, digits and symbols alone: the questions, the environment
+  // and the arguments.
+  const std::string before_the_game = program.output();
+  const std::string environment = proc_file(program.pid(), "environ");
+  const std::string arguments = proc_file(program.pid(), "cmdline");
+  program.type("no\n");
+
+  int stops_in_game = 0;
+  std::vector<std::string> found;
+  for (int tries = 0; tries < 2000 && found.empty(); ++tries) {
+    std::this_thread::sleep_for(std::chrono::microseconds(500));
+    if (system_call_of(program.pid()) == SYS_write) {
+      break;  // the game is over: the password waits for the test to read it
+    }
+    ASSERT_EQ(kill(program.pid(), SIGSTOP), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(program.pid(), &status, WUNTRACED), program.pid());
+    ASSERT_TRUE(WIFSTOPPED(status)) << status;
+    ++stops_in_game;
+    const std::optional<mapping> stack = stack_of(program.pid());
+    ASSERT_TRUE(stack);
+    for (std::string& f : pool_runs(*stack, {before_the_game, environment, arguments})) {
+      found.push_back(std::move(f));
+    }
+    for (std::string& f : position_runs(*stack, 3000000)) {
+      found.push_back(std::move(f));
+    }
+    ASSERT_EQ(kill(program.pid(), SIGCONT), 0);
+  }
+  EXPECT_GE(stops_in_game, 3) << "stopped too seldom while the game ran to tell";
+  EXPECT_TRUE(found.empty()) << found.front();
+  ASSERT_TRUE(program.wait_for(prompt_phrase::menu)) << program.errors();
+  program.close_input();
+  ASSERT_TRUE(program.wait_end());
+#endif
+}
+
+}  // namespace
