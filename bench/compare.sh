@@ -138,12 +138,12 @@ compare "largest game vs pwgen" "$largest" "pwgen -s -y 3000000 1 > /dev/null" 5
 compare "largest game vs keepassxc-cli" "$largest" \
   "keepassxc-cli generate -L 3000000 -l -U -n -s > /dev/null" 5 1 0.1 "≤ 0.1 (10x faster)"
 compare "largest game vs the kernel's bytes" "$largest" \
-  "head -c 9050000 /dev/urandom > /dev/null" 10 3 3 "≤ 3"
+  "head -c 9050000 /dev/urandom > /dev/null" 10 3 1.5 "≤ 1.5"
 # The program true, not the shell's builtin: a process that starts and does nothing.
-compare "small game vs true" "$small" "/usr/bin/true < $work/small_game.txt > /dev/null" 10 30 1.5 \
-  "≤ 1.5"
+compare "small game vs true" "$small" "/usr/bin/true < $work/small_game.txt > /dev/null" 10 30 1.1 \
+  "≤ 1.1"
 process_start=${medians[1]}
-compare "small game vs pwgen" "$small" "pwgen -s -y 16 1 > /dev/null" 10 30 1.5 "≤ 1.5"
+compare "small game vs pwgen" "$small" "pwgen -s -y 16 1 > /dev/null" 10 30 1 "≤ 1"
 for i in "${!variant_programs[@]}"; do
   other=${variant_programs[i]}
   compare "small game vs ${variant_names[i]}" "$small" "$other < $work/small_game.txt > /dev/null" 10 30
