@@ -156,17 +156,30 @@ done
 # of 7 bytes (9 letters, 17 symbols or 16 digits; 2^56 mod 52^9, 9^17 and 10^16 make 3.55%,
 # 7.42% and 2.86% of the tries rejected), then the shuffle of the n elements draws once below
 # every bound from n down to 2, on the fewest whole bytes k whose range covers the bound, a try
-# rejected with the chance (256^k mod bound) / 256^k. For 3,000,000 characters that is 11.1
-# million bytes; the program asks getrandom for whole blocks, up to 64 KiB more.
+# rejected with the chance (256^k mod bound) / 256^k. From 65,536 characters on, the elements
+# first take a byte each for their bucket, then each of the 256 buckets (taken as equal here)
+# draws its characters and shuffles itself. For 3,000,000 characters that is 11.0 million
+# bytes; the program asks getrandom for whole blocks, up to 64 KiB more.
 random_bytes() {
   awk -v l="$1" -v s="$2" -v d="$3" -v w="$4" '
     function tries(n, per, rejected) { return 7 * int((n + per - 1) / per) / (1 - rejected) }
-    BEGIN {
-      total = tries(l, 9, 0.0355264) + tries(s, 17, 0.0742304) + tries(d, 16, 0.0285549)
-      for (b = l + s + d + w; b >= 2; b--) {
+    function pools(l, s, d) {
+      return tries(l, 9, 0.0355264) + tries(s, 17, 0.0742304) + tries(d, 16, 0.0285549)
+    }
+    function shuffle(n, b, k, range, t) {
+      for (b = n; b >= 2; b--) {
         k = b <= 256 ? 1 : b <= 65536 ? 2 : b <= 16777216 ? 3 : 4
         range = 256 ^ k
-        total += k / (1 - (range % b) / range)
+        t += k / (1 - (range % b) / range)
+      }
+      return t
+    }
+    BEGIN {
+      n = l + s + d + w
+      if (l + s + d >= 65536) {
+        total = n + 256 * (pools(l / 256, s / 256, d / 256) + shuffle(int(n / 256)))
+      } else {
+        total = pools(l, s, d) + shuffle(n)
       }
       printf "%.0f", total
     }'
