@@ -1,0 +1,132 @@
+// password_form.cpp — the word read once, then the passwords drawn and written one by one.
+#include "command_line/password_form.hpp"
+
+#include <unistd.h>
+
+#include <cstring>
+#include <exception>
+#include <initializer_list>
+#include <new>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <utility>
+
+#include "command_line/hidden_typing.hpp"
+#include "console/console.hpp"
+#include "console/descriptor_io.hpp"
+#include "generator/compose.hpp"
+#include "generator/render_password.hpp"
+#include "random/shuffle.hpp"
+#include "text/utf8.hpp"
+
+namespace {
+
+static_assert(longest_answer == std::size_t{16} << 20, "the error names the longest word");
+
+// Why the password form stops early: the line said on the error stream, in two pieces.
+struct failure {
+  std::string_view what;
+  std::string_view reason = {};
+};
+
+// The first line of the input, as the console's view of it. On a terminal the prompt comes
+// first, and the typed line is hidden while it is read; the line feed it would have echoed is
+// written after it. Sets `word`, or returns why there is none.
+std::optional<failure> read_word(console& io, int in, int err, std::string_view& word) {
+  reply answer{reply_kind::over, {}};
+  if (isatty(in) != 0) {
+    const hidden_typing hidden(in);
+    write_all(err, "Word: ");
+    answer = io.prompted_read("");
+    write_all(err, "\n");
+  } else {
+    answer = io.prompted_read("");
+  }
+  if (answer.kind == reply_kind::too_long) {
+    return failure{"snorkelbun: the word is longer than 16 MiB"};
+  }
+  if (answer.kind == reply_kind::over) {
+    if (const int error = io.read_error()) {
+      return failure{"snorkelbun: cannot read standard input: ", std::strerror(error)};
+    }
+    return failure{"snorkelbun: standard input ended before the word"};
+  }
+  if (!utf8::is_valid(answer.text)) {
+    return failure{"snorkelbun: the word is not valid UTF-8"};
+  }
+  word = answer.text;
+  return std::nullopt;
+}
+
+// The part of `elements` that `view`, a view into it, shows: a secret piece to be printed.
+std::span<char> piece_of(std::span<char> elements, std::string_view view) {
+  if (view.empty()) {
+    return {};
+  }
+  return elements.subspan(static_cast<std::size_t>(view.data() - elements.data()), view.size());
+}
+
+// Writes the passwords until the last or a failed output; returns why it stopped before, if it
+// did for another reason.
+std::optional<failure> write_all_passwords(console& io, const password_order& order, int in,
+                                           int err, random_source& random) {
+  std::optional<std::string_view> word;
+  if (order.word) {
+    std::string_view line;
+    if (std::optional<failure> missing = read_word(io, in, err, line)) {
+      return missing;
+    }
+    word = line;
+  }
+  for (std::int64_t made = 0; made < order.count && !io.output_failed(); ++made) {
+    element_list characters = compose(word, order.letters, order.numbers, order.symbols, random);
+    shuffle(characters.elements, random);
+    random.discard();
+    password_pieces password = render_password(characters);
+    const std::span<char> elements(characters.elements);
+    if (password.before.empty() && password.word.empty() && password.after.empty()) {
+      return failure{
+          "snorkelbun: the word shows as nothing and every count is 0: the password would be "
+          "empty"};
+    }
+    io.print_text({piece_of(elements, password.before), std::span<char>(password.word),
+                   piece_of(elements, password.after)});
+  }
+  io.forget_answer();
+  return std::nullopt;
+}
+
+// One line on the error stream after what the output buffer holds.
+int stop(std::optional<console>& io, int err, std::initializer_list<std::string_view> why) {
+  if (io) {
+    io->flush();
+    io->print_error(why);
+  } else {
+    write_line(err, why);
+  }
+  return 1;
+}
+
+}  // namespace
+
+int write_passwords(const password_order& order, int in, int out, int err,
+                    random_source::filler fill) {
+  std::optional<console> io;
+  try {
+    io.emplace(in, out, err);
+    random_source random(std::move(fill));
+    if (const std::optional<failure> early = write_all_passwords(*io, order, in, err, random)) {
+      return stop(io, err, {early->what, early->reason});
+    }
+    io->flush();
+  } catch (const std::bad_alloc&) {
+    return stop(io, err, {"snorkelbun: out of memory"});
+  } catch (const std::exception& failure) {
+    return stop(io, err, {"snorkelbun: ", failure.what()});
+  }
+  if (const int error = io->write_error()) {
+    return stop(io, err, {"snorkelbun: cannot write standard output: ", std::strerror(error)});
+  }
+  return 0;
+}
