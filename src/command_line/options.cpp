@@ -1,6 +1,8 @@
 // options.cpp — the arguments read option by option, in the forms getopt_long takes.
 #include "command_line/options.hpp"
 
+#include <algorithm>
+#include <iterator>
 #include <optional>
 #include <string_view>
 
@@ -13,17 +15,17 @@ namespace {
 enum class option_name { letters, symbols, numbers, word, count, help, version };
 
 struct option_spec {
-  option_name name;
   std::string_view long_name;
+  option_name name;
   char short_name;  // '\0' for none
   bool takes_value;
 };
 
 constexpr option_spec known_options[] = {
-    {option_name::letters, "letters", 'l', true},   {option_name::symbols, "symbols", 's', true},
-    {option_name::numbers, "numbers", 'n', true},   {option_name::word, "word", 'w', false},
-    {option_name::count, "count", 'c', true},       {option_name::help, "help", 'h', false},
-    {option_name::version, "version", '\0', false},
+    {"letters", option_name::letters, 'l', true},   {"symbols", option_name::symbols, 's', true},
+    {"numbers", option_name::numbers, 'n', true},   {"word", option_name::word, 'w', false},
+    {"count", option_name::count, 'c', true},       {"help", option_name::help, 'h', false},
+    {"version", option_name::version, '\0', false},
 };
 
 // The option a long name stands for: its whole name, or the start of exactly one name.
@@ -44,12 +46,10 @@ const option_spec* long_option(std::string_view name) {
 }
 
 const option_spec* short_option(char name) {
-  for (const option_spec& spec : known_options) {
-    if (spec.short_name != '\0' && spec.short_name == name) {
-      return &spec;
-    }
-  }
-  return nullptr;
+  const option_spec* const found =
+      std::find_if(std::begin(known_options), std::end(known_options),
+                   [name](const option_spec& spec) { return spec.short_name == name; });
+  return name != '\0' && found != std::end(known_options) ? found : nullptr;
 }
 
 // `text` as the password shows a word: control characters and bytes that are not UTF-8 escaped.

@@ -26,7 +26,7 @@ static_assert(longest_answer == std::size_t{16} << 20, "the error names the long
 
 // Why the password form stops early: the line said on the error stream, in two pieces.
 struct failure {
-  std::string_view what;
+  std::string_view text;
   std::string_view reason = {};
 };
 
@@ -117,7 +117,8 @@ int write_passwords(const password_order& order, int in, int out, int err,
     io.emplace(in, out, err);
     random_source random(std::move(fill));
     if (const std::optional<failure> early = write_all_passwords(*io, order, in, err, random)) {
-      return stop(io, err, {early->what, early->reason});
+      const failure& why = *early;
+      return stop(io, err, {why.text, why.reason});
     }
     io->flush();
   } catch (const std::bad_alloc&) {
