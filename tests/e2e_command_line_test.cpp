@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "support/child_process.hpp"
+#include "support/full_device.hpp"
 #include "support/run_program.hpp"
 #include "support/scratch_file.hpp"
 #include "support/texts.hpp"
@@ -151,9 +152,7 @@ TEST(command_line, a_lone_double_dash_plays_the_dialogue) {
 // An answer or a password that cannot be written is said on standard error, with status 1, as
 // a failed output of the dialogue is.
 TEST(command_line, an_output_that_fails_is_said_on_standard_error) {
-  if (access("/dev/full", W_OK) != 0) {
-    GTEST_SKIP() << "no /dev/full here";
-  }
+  SKIP_UNLESS_FULL_DEVICE();
   const std::vector<std::string> argument_lists[] = {
       {"--help"}, {"--version"}, {"-l", "8", "-c", "3"}, {"-n", "100", "--count", "100000"}};
   for (const std::vector<std::string>& arguments : argument_lists) {
@@ -161,7 +160,7 @@ TEST(command_line, an_output_that_fails_is_said_on_standard_error) {
     const scratch_file err_file;
     child_options options;
     options.arguments = arguments;
-    const int out = open("/dev/full", O_WRONLY);
+    const int out = open(full_device_path, O_WRONLY);
     const int err = open(err_file.path.c_str(), O_WRONLY);
     const child_end end = wait_program(start_program({-1, out, err}, options));
     close(out);

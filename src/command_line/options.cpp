@@ -6,7 +6,6 @@
 #include <optional>
 #include <string_view>
 
-#include "generator/game.hpp"
 #include "generator/parse_count.hpp"
 #include "generator/render_password.hpp"
 
@@ -167,11 +166,11 @@ class option_reader {
     any_option_ = true;
     switch (spec.name) {
       case option_name::letters:
-        return take_count(spec, value, 0, max_count, order_.letters);
+        return take_count(spec, value, 0, max_count, order_.wanted.letters);
       case option_name::symbols:
-        return take_count(spec, value, 0, max_count, order_.symbols);
+        return take_count(spec, value, 0, max_count, order_.wanted.symbols);
       case option_name::numbers:
-        return take_count(spec, value, 0, max_count, order_.numbers);
+        return take_count(spec, value, 0, max_count, order_.wanted.numbers);
       case option_name::count:
         return take_count(spec, value, 1, max_password_count, order_.count);
       case option_name::word:
@@ -229,7 +228,8 @@ parsed_options parse_options(std::span<char* const> arguments) {
     return result;
   }
   const password_order& order = reader.order();
-  if (order.letters == 0 && order.symbols == 0 && order.numbers == 0 && !order.word) {
+  const counts& wanted = order.wanted;
+  if (wanted.letters == 0 && wanted.symbols == 0 && wanted.numbers == 0 && !order.word) {
     return refused(
         "the password would be empty: ask for --letters, --symbols, --numbers or --word");
   }

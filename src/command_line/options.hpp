@@ -5,12 +5,12 @@
 #include <span>
 #include <string>
 
+#include "generator/compose.hpp"
+
 // What the password form is asked for: how many characters of each kind, whether a word is read
 // from standard input, and how many passwords.
 struct password_order {
-  std::int64_t letters = 0;
-  std::int64_t symbols = 0;
-  std::int64_t numbers = 0;
+  counts wanted;
   bool word = false;
   std::int64_t count = 1;
 };

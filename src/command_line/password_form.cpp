@@ -8,16 +8,13 @@
 #include <initializer_list>
 #include <new>
 #include <optional>
-#include <span>
 #include <string_view>
 #include <utility>
 
 #include "command_line/hidden_typing.hpp"
 #include "console/console.hpp"
 #include "console/descriptor_io.hpp"
-#include "generator/compose.hpp"
-#include "generator/render_password.hpp"
-#include "random/shuffle.hpp"
+#include "generator/make_password.hpp"
 #include "text/utf8.hpp"
 
 namespace {
@@ -59,14 +56,6 @@ std::optional<failure> read_word(console& io, int in, int err, std::string_view&
   return std::nullopt;
 }
 
-// The part of `elements` that `view`, a view into it, shows: a secret piece to be printed.
-std::span<char> piece_of(std::span<char> elements, std::string_view view) {
-  if (view.empty()) {
-    return {};
-  }
-  return elements.subspan(static_cast<std::size_t>(view.data() - elements.data()), view.size());
-}
-
 // Writes the passwords until the last or a failed output; returns why it stopped before, if it
 // did for another reason.
 std::optional<failure> write_all_passwords(console& io, const password_order& order, int in,
@@ -79,19 +68,14 @@ std::optional<failure> write_all_passwords(console& io, const password_order& or
     }
     word = line;
   }
-  for (std::int64_t made = 0; made < order.count && !io.output_failed(); ++made) {
-    element_list characters = compose(word, order.letters, order.numbers, order.symbols, random);
-    shuffle(characters.elements, random);
-    random.discard();
-    password_pieces password = render_password(characters);
-    const std::span<char> elements(characters.elements);
-    if (password.before.empty() && password.word.empty() && password.after.empty()) {
+  for (std::int64_t written = 0; written < order.count && !io.output_failed(); ++written) {
+    password made = make_password(word, order.wanted, random);
+    if (made.before().empty() && made.word().empty() && made.after().empty()) {
       return failure{
           "snorkelbun: the word shows as nothing and every count is 0: the password would be "
           "empty"};
     }
-    io.print_text({piece_of(elements, password.before), std::span<char>(password.word),
-                   piece_of(elements, password.after)});
+    io.print_text({made.before(), made.word(), made.after()});
   }
   io.forget_answer();
   return std::nullopt;
