@@ -8,16 +8,24 @@
 #include <initializer_list>
 #include <new>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <utility>
 
 #include "command_line/hidden_typing.hpp"
+#include "command_line/random_pool.hpp"
 #include "console/console.hpp"
 #include "console/descriptor_io.hpp"
 #include "generator/make_password.hpp"
 #include "text/utf8.hpp"
 
 namespace {
+
+// The first block of random bytes of each password, which make_password wipes once the password
+// is drawn: a password of 16 characters draws about 38 bytes, so most need no second block, and
+// the few bytes left over are thrown away with it. A longer password grows its block as the
+// dialogue's does.
+constexpr std::size_t first_block = 64;
 
 static_assert(longest_answer == std::size_t{16} << 20, "the error names the longest word");
 
@@ -99,7 +107,8 @@ int write_passwords(const password_order& order, int in, int out, int err,
   std::optional<console> io;
   try {
     io.emplace(in, out, err);
-    random_source random(std::move(fill));
+    random_pool pool(std::move(fill));
+    random_source random([&pool](std::span<std::uint8_t> out) { pool.fill(out); }, first_block);
     if (const std::optional<failure> early = write_all_passwords(*io, order, in, err, random)) {
       const failure& why = *early;
       return stop(io, err, {why.text, why.reason});
