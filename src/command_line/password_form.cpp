@@ -22,10 +22,10 @@
 namespace {
 
 // The first block of random bytes of each password, which make_password wipes once the password
-// is drawn: a password of 16 characters draws about 38 bytes, so most need no second block, and
+// is drawn: a password of 16 characters draws about 37 bytes, so most need no second block, and
 // the few bytes left over are thrown away with it. A longer password grows its block as the
 // dialogue's does.
-constexpr std::size_t first_block = 64;
+constexpr std::size_t first_block = 48;
 
 static_assert(longest_answer == std::size_t{16} << 20, "the error names the longest word");
 
