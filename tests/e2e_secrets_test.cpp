@@ -26,6 +26,7 @@
 
 #include "support/child_process.hpp"
 #include "support/live_program.hpp"
+#include "support/lock_warning.hpp"
 #include "support/out_of_reach.hpp"
 #include "support/passwords.hpp"
 #include "support/process_memory.hpp"
@@ -34,6 +35,8 @@
 #include "support/prompts.hpp"
 #include "support/scratch_file.hpp"
 #include "support/secret_search.hpp"
+#include "support/texts.hpp"
+#include "support/transcripts.hpp"
 
 namespace {
 
@@ -425,6 +428,49 @@ TEST(secrets, the_secret_buffers_are_locked_while_the_limit_allows) {
     const std::optional<child_end> end = program.wait_end();
     ASSERT_TRUE(end);
     EXPECT_EQ(end->status, 0);
+  }
+}
+
+// A lock that RLIMIT_MEMLOCK refuses is said once, on standard error, however many buffers are
+// refused after it; standard output is the dialogue's, byte for byte, and with the limit the
+// program was started with (unlimited for root, 8 MiB by default for another user, room enough
+// for these games) standard error stays empty. A limit of 0 refuses the console's first buffer;
+// one of 256 KiB locks the three fixed buffers (192 KiB) and refuses the input buffer grown to
+// 128 KiB for a word of 1,000,000 letters, then the larger ones, the rendered word among them.
+TEST(secrets, a_lock_the_limit_refuses_is_said_once_on_standard_error) {
+  if (SNORKELBUN_PROGRAM_SANITIZED) {
+    GTEST_SKIP() << "the sanitizers' runtime makes mlock do nothing, so no lock is refused";
+  }
+  const std::string word(1'000'000, 'w');
+  const struct {
+    const char* why;
+    std::optional<std::uint64_t> limit;
+    // The size of the first buffer refused, or none.
+    std::string refused_kib;
+  } cases[] = {
+      {"RLIMIT_MEMLOCK 0", 0, "64"},
+      {"RLIMIT_MEMLOCK 256 KiB", 256 << 10, "128"},
+      {"the limit the program was started with", std::nullopt, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    const scratch_file in_file(texts::past_opening + "0\n0\n0\nfirst\n\n0\n0\n0\n" + word + "\n");
+    const scratch_file out_file;
+    const scratch_file err_file;
+    child_options options;
+    options.memlock_limit = c.limit;
+    const int in = open(in_file.path.c_str(), O_RDONLY);
+    const int out = open(out_file.path.c_str(), O_WRONLY);
+    const int err = open(err_file.path.c_str(), O_WRONLY);
+    const child_end end = wait_program(start_program({in, out, err}, options));
+    close(in);
+    close(out);
+    close(err);
+    EXPECT_EQ(end.status, 0);
+    EXPECT_TRUE(out_file.read() == texts::opening() + texts::game_showing("first") +
+                                       texts::menu_prompt + texts::game_showing(word) +
+                                       texts::menu_prompt);
+    EXPECT_EQ(err_file.read(), c.refused_kib.empty() ? "" : lock_warning(c.refused_kib));
   }
 }
 
