@@ -474,6 +474,35 @@ TEST(secrets, a_lock_the_limit_refuses_is_said_once_on_standard_error) {
   }
 }
 
+// A tracer that held the program from its start keeps its hold after the program has made itself
+// non-dumpable: the program says so once, on standard error before its first question, and plays
+// on; untraced, it says nothing. Standard output and error are one file, so that the order shows.
+TEST(secrets, a_tracer_from_the_start_is_said_before_the_first_question) {
+  SKIP_UNLESS_IN_REACH(look_at::process);
+  if (SNORKELBUN_PROGRAM_SANITIZED) {
+    GTEST_SKIP() << "LeakSanitizer stops the program through ptrace at its end, which a tracer "
+                    "already holding it refuses";
+  }
+  const std::string warning = "snorkelbun: warning: process " + std::to_string(getpid()) +
+                              " is tracing this program and can read its passwords\n";
+  for (const bool traced : {true, false}) {
+    SCOPED_TRACE(traced ? "traced" : "not traced");
+    const scratch_file in_file(texts::past_opening + "0\n0\n0\nw\n");
+    const scratch_file out_file;
+    child_options options;
+    options.traced = traced;
+    const int in = open(in_file.path.c_str(), O_RDONLY);
+    const int out = open(out_file.path.c_str(), O_WRONLY | O_APPEND);
+    const pid_t pid = start_program({in, out, out}, options);
+    close(in);
+    close(out);
+    const child_end end = traced ? wait_traced_program(pid) : wait_program(pid);
+    EXPECT_EQ(end.status, 0);
+    EXPECT_EQ(out_file.read(), (traced ? warning : "") + texts::opening() +
+                                   texts::game_showing("w") + texts::menu_prompt);
+  }
+}
+
 // The largest password written to a reader that stops half-way: what the reader has already
 // taken is no longer in the program's memory (the piece write() has in hand, 64 KiB at most,
 // aside), and neither is the word as typed, wiped once it was rendered.
