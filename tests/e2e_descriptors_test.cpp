@@ -16,6 +16,7 @@
 
 #include "support/child_process.hpp"
 #include "support/live_program.hpp"
+#include "support/lock_warning.hpp"
 #include "support/passwords.hpp"
 #include "support/program_launcher.hpp"
 #include "support/prompts.hpp"
@@ -162,7 +163,7 @@ TEST(descriptors, out_of_memory_is_one_line_and_status_1) {
     close(out);
     close(err);
     EXPECT_EQ(end.status, c.status);
-    EXPECT_EQ(err_file.read(), c.errors);
+    EXPECT_EQ(without_lock_warning(err_file.read()), c.errors);
   }
 }
 
