@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/full_device.hpp"
 #include "support/scratch_file.hpp"
 
 namespace {
@@ -170,13 +171,11 @@ TEST(console, writes_pieces_of_any_size_in_order) {
 // Once the output cannot be written, asking is over at once: the input is not read, however
 // long it would have to wait.
 TEST(console, a_failed_output_is_over_before_any_read) {
-  if (access("/dev/full", W_OK) != 0) {
-    GTEST_SKIP() << "no /dev/full here";
-  }
+  SKIP_UNLESS_FULL_DEVICE();
   int input[2];
   ASSERT_EQ(pipe(input), 0);
   ASSERT_EQ(write(input[1], "yes\n", 4), 4);
-  const int out = open("/dev/full", O_WRONLY);
+  const int out = open(full_device_path, O_WRONLY);
   {
     console io(input[0], out, out);
     EXPECT_EQ(shown(io.prompted_read("prompt")), "over");

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "support/child_process.hpp"
+#include "support/full_device.hpp"
 #include "support/live_program.hpp"
 #include "support/prompts.hpp"
 #include "support/run_program.hpp"
@@ -88,7 +89,7 @@ run_result run(std::string_view input, input_kind in = input_kind::file,
                : in == input_kind::directory ? open("/", O_RDONLY)
                                              : -1;
   streams.out = out == output_kind::file          ? open(out_file.path.c_str(), O_WRONLY)
-                : out == output_kind::full_device ? open("/dev/full", O_WRONLY)
+                : out == output_kind::full_device ? open(full_device_path, O_WRONLY)
                                                   : -1;
   streams.err = open(err_file.path.c_str(), O_WRONLY);
   const pid_t child = start_program(streams);
@@ -356,7 +357,7 @@ TEST(bad_input, a_pipe_closed_at_every_prompt_ends_the_program_at_once) {
 // a file would otherwise have no explanation.
 TEST(bad_input, a_closed_or_full_standard_output_ends_the_program_with_status_1) {
   std::vector<output_kind> kinds = {output_kind::closed};
-  if (access("/dev/full", W_OK) == 0) {
+  if (have_full_device()) {
     kinds.push_back(output_kind::full_device);
   }
   for (const output_kind out : kinds) {
@@ -425,7 +426,7 @@ TEST(bad_input, a_failed_write_ends_the_program_with_status_1_while_its_input_st
   std::signal(SIGPIPE, SIG_IGN);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
-    if (c.how == failing_output::full_device && access("/dev/full", W_OK) != 0) {
+    if (c.how == failing_output::full_device && !have_full_device()) {
       continue;
     }
     int input[2];
@@ -434,7 +435,7 @@ TEST(bad_input, a_failed_write_ends_the_program_with_status_1_while_its_input_st
     child_streams streams;
     streams.in = input[0];
     if (c.how == failing_output::full_device) {
-      streams.out = open("/dev/full", O_WRONLY);
+      streams.out = open(full_device_path, O_WRONLY);
     } else {
       ASSERT_EQ(pipe(output), 0);
       streams.out = output[1];

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/child_process.hpp"
+#include "support/full_device.hpp"
 #include "support/run_program.hpp"
 #include "support/scratch_file.hpp"
 #include "support/texts.hpp"
@@ -62,15 +63,13 @@ TEST(command_line, answers_help_and_version_and_refuses_every_other_argument) {
 // An answer that cannot be written is said on standard error, with status 1, as a failed output
 // of the dialogue is.
 TEST(command_line, an_answer_into_a_full_output_is_a_failure_said_on_standard_error) {
-  if (access("/dev/full", W_OK) != 0) {
-    GTEST_SKIP() << "no /dev/full here";
-  }
+  SKIP_UNLESS_FULL_DEVICE();
   for (const char* argument : {"--help", "--version"}) {
     SCOPED_TRACE(argument);
     const scratch_file err_file;
     child_options options;
     options.arguments = {argument};
-    const int out = open("/dev/full", O_WRONLY);
+    const int out = open(full_device_path, O_WRONLY);
     const int err = open(err_file.path.c_str(), O_WRONLY);
     const child_end end = wait_program(start_program({-1, out, err}, options));
     close(out);

@@ -8,160 +8,34 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#if defined(__linux__)
-#include <elf.h>
-#include <sys/ptrace.h>
-#include <sys/syscall.h>
-#include <sys/uio.h>
-#endif
-
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cstdint>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <optional>
 #include <random>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <thread>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "support/child_process.hpp"
 #include "support/live_program.hpp"
+#include "support/out_of_reach.hpp"
 #include "support/passwords.hpp"
-#include "support/program_launcher.hpp"
+#include "support/process_memory.hpp"
+#include "support/process_registers.hpp"
+#include "support/process_status.hpp"
 #include "support/prompts.hpp"
 #include "support/scratch_file.hpp"
+#include "support/secret_search.hpp"
 
 namespace {
-
-using namespace std::string_literals;
-
-#if defined(__linux__)
-
-// The readable mappings of process `pid`, read through /proc: each with its line of
-// /proc/PID/maps. A mapping that cannot be read (the kernel's [vvar], say) is left out, and so
-// is one larger than 128 MiB: the program never holds that much at the menu, but a sanitizer
-// maps its shadow memory so, terabytes of it.
-struct mapping {
-  std::string line;
-  std::string bytes;
-};
-
-std::vector<mapping> read_memory(pid_t pid) {
-  const std::string proc = "/proc/" + std::to_string(pid);
-  std::ifstream maps(proc + "/maps");
-  const int mem = open((proc + "/mem").c_str(), O_RDONLY);
-  if (mem < 0) {
-    ADD_FAILURE() << "cannot open " << proc << "/mem: " << std::strerror(errno);
-    return {};
-  }
-  std::vector<mapping> memory;
-  for (std::string line; std::getline(maps, line);) {
-    std::uint64_t start = 0;
-    std::uint64_t end = 0;
-    char dash = 0;
-    std::string permissions;
-    std::istringstream fields(line);
-    fields >> std::hex >> start >> dash >> end >> permissions;
-    if (!fields || permissions.empty() || permissions[0] != 'r' || end - start > (128u << 20)) {
-      continue;
-    }
-    std::string bytes(end - start, '\0');
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-      const ssize_t got =
-          pread(mem, bytes.data() + done, bytes.size() - done, static_cast<off_t>(start + done));
-      if (got <= 0) {
-        break;
-      }
-      done += static_cast<std::size_t>(got);
-    }
-    if (done == bytes.size()) {
-      memory.push_back({line, std::move(bytes)});
-    }
-  }
-  close(mem);
-  return memory;
-}
-
-// Waits until process `pid` sits in system call `number` with `first` as its first argument, a
-// descriptor for the calls here (any, when not given). False when that does not happen within
-// ten seconds.
-bool wait_until_in_call(pid_t pid, long number, std::optional<unsigned long> first = {}) {
-  const std::string path = "/proc/" + std::to_string(pid) + "/syscall";
-  for (int tries = 0; tries < 1000; ++tries) {
-    std::ifstream syscall(path);
-    long called = -1;
-    unsigned long argument = 0;
-    if (syscall >> called >> std::hex >> argument && called == number &&
-        (!first || argument == *first)) {
-      return true;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return false;
-}
-
-// Why the program's memory cannot be read from here, or nothing when it can.
-std::optional<std::string> memory_out_of_reach() {
-  if (program_is_launched) {
-    return "the program runs under "s + program_launcher +
-           ", whose memory /proc shows, not the program's alone";
-  }
-  if (geteuid() != 0) {
-    return "the program is non-dumpable, so only root may read its memory"s;
-  }
-  return std::nullopt;
-}
-
-// Waits until process `pid` sits in its read of standard input: the prompt it wrote last has
-// been seen, and it now waits for the answer. False when that does not happen within ten seconds.
-bool wait_until_reading(pid_t pid) {
-  return wait_until_in_call(pid, SYS_read, STDIN_FILENO);
-}
-
-// Every run of `width` bytes of the secrets, each with the name of the secret it belongs to; a
-// secret shorter than `width` is one run.
-struct secret_runs {
-  std::size_t width;
-  std::unordered_map<std::string_view, std::string> names;
-
-  void add(std::string_view secret, const std::string& name) {
-    if (secret.size() <= width) {
-      names.emplace(secret, name);
-      return;
-    }
-    for (std::size_t at = 0; at + width <= secret.size(); ++at) {
-      names.emplace(secret.substr(at, width), name);
-    }
-  }
-};
-
-// Where in `memory` a run of a secret stands: one line per finding, at most a few.
-std::vector<std::string> findings(const std::vector<mapping>& memory, const secret_runs& runs) {
-  std::vector<std::string> found;
-  for (const mapping& m : memory) {
-    const std::string_view bytes = m.bytes;
-    for (std::size_t at = 0; at + runs.width <= bytes.size() && found.size() < 5; ++at) {
-      const auto hit = runs.names.find(bytes.substr(at, runs.width));
-      if (hit != runs.names.end()) {
-        found.push_back(hit->second + " at offset " + std::to_string(at) + " of " + m.line);
-      }
-    }
-  }
-  return found;
-}
 
 // A word no text of the program holds: two runs of random letters with a blank between them,
 // which the password shows without the blank.
@@ -175,8 +49,6 @@ std::string random_word() {
   return word;
 }
 
-#endif
-
 // Two games played, the program waiting in a read at the menu after the second: no run of 12 bytes
 // of either password or of either word, and no run of 8 of the random bytes the program took (its
 // recording build writes them to a file as it takes them), is anywhere in its memory. Every
@@ -185,12 +57,7 @@ std::string random_word() {
 // has been handed out or the output written. A run of 8 random bytes, or of 12 characters of a
 // password, turns up by chance with a probability far below one in a billion.
 TEST(secrets, nothing_in_the_programs_memory_at_the_menu_gives_a_password_away) {
-#if !defined(__linux__)
-  GTEST_SKIP() << "reads the program's memory through /proc, which only Linux has";
-#else
-  if (const std::optional<std::string> why = memory_out_of_reach()) {
-    GTEST_SKIP() << *why;
-  }
+  SKIP_UNLESS_IN_REACH(look_at::memory);
   for (const auto how : {live_program::wiring::pipes, live_program::wiring::terminal}) {
     SCOPED_TRACE(how == live_program::wiring::pipes ? "pipes" : "terminal");
     const scratch_file record;
@@ -218,7 +85,8 @@ TEST(secrets, nothing_in_the_programs_memory_at_the_menu_gives_a_password_away) 
         program.type(enter);
       }
     }
-    ASSERT_TRUE(wait_until_reading(program.pid())) << "waits for the menu's answer";
+    ASSERT_TRUE(wait_until_in_call(program.pid(), system_call::read, STDIN_FILENO))
+        << "waits for the menu's answer";
     const std::vector<mapping> memory = read_memory(program.pid());
     const std::vector<std::string_view> passwords = passwords_in(program.output());
     ASSERT_EQ(passwords.size(), 2u) << program.output();
@@ -251,7 +119,6 @@ TEST(secrets, nothing_in_the_programs_memory_at_the_menu_gives_a_password_away) 
       ADD_FAILURE() << found;
     }
   }
-#endif
 }
 
 // A password of 100,000 letters is written to a pipe nobody reads: the program blocks in its
@@ -259,12 +126,7 @@ TEST(secrets, nothing_in_the_programs_memory_at_the_menu_gives_a_password_away) 
 // bytes it took is anywhere in its memory. The block was wiped before the password was shown,
 // not once it has been written. The scan does see the password being written.
 TEST(secrets, no_random_bytes_in_the_programs_memory_while_a_large_password_is_written) {
-#if !defined(__linux__)
-  GTEST_SKIP() << "reads the program's memory through /proc, which only Linux has";
-#else
-  if (const std::optional<std::string> why = memory_out_of_reach()) {
-    GTEST_SKIP() << *why;
-  }
+  SKIP_UNLESS_IN_REACH(look_at::memory);
   const scratch_file record;
   child_options options;
   options.program = SNORKELBUN_RECORDING_PROGRAM;
@@ -280,7 +142,7 @@ TEST(secrets, no_random_bytes_in_the_programs_memory_while_a_large_password_is_w
     ASSERT_TRUE(program.wait_for(question));
     program.type(std::string(answer) + "\n");
   }
-  ASSERT_TRUE(wait_until_in_call(program.pid(), SYS_write, STDOUT_FILENO))
+  ASSERT_TRUE(wait_until_in_call(program.pid(), system_call::write, STDOUT_FILENO))
       << "blocks writing the password";
   const std::vector<mapping> memory = read_memory(program.pid());
   ASSERT_TRUE(program.wait_for(prompt_phrase::menu));
@@ -296,10 +158,7 @@ TEST(secrets, no_random_bytes_in_the_programs_memory_while_a_large_password_is_w
   for (const std::string& found : findings(memory, bytes)) {
     ADD_FAILURE() << found;
   }
-#endif
 }
-
-#if defined(__linux__)
 
 // Writes `line` to `report` and ends the process.
 [[noreturn]] void report_and_exit(int report, const std::string& line) {
@@ -396,21 +255,13 @@ TEST(secrets, no_random_bytes_in_the_programs_memory_while_a_large_password_is_w
   report_and_exit(report, found);
 }
 
-#endif
-
 // The program turns core dumps off and makes itself non-dumpable before it reads anything: a
 // process of the same user cannot open its memory, while it can open that of a dumpable one
 // (the control), and the program's core-dump limit is 0 although it was started with the
 // largest the user may have. Run as root, the test plays both as the user nobody, from a copy of
 // the program that user can run.
 TEST(secrets, core_dumps_and_memory_reads_by_the_same_user_are_refused) {
-#if !defined(__linux__)
-  GTEST_SKIP() << "looks at the program through /proc, which only Linux has";
-#else
-  if (program_is_launched) {
-    GTEST_SKIP() << "the program runs under " << program_launcher
-                 << ", whose process /proc shows, not the program's";
-  }
+  SKIP_UNLESS_IN_REACH(look_at::process);
   namespace fs = std::filesystem;
   std::string folder = (fs::temp_directory_path() / "snorkelbun-guard-XXXXXX").string();
   ASSERT_NE(mkdtemp(folder.data()), nullptr);
@@ -443,94 +294,10 @@ TEST(secrets, core_dumps_and_memory_reads_by_the_same_user_are_refused) {
     GTEST_SKIP() << found;
   }
   EXPECT_EQ(found, "program memory refused, control memory opened, core limit 0 0\n");
-#endif
 }
-
-#if defined(__linux__)
 
 // The longest answer the program takes, 16 MiB.
 constexpr std::size_t longest_answer = std::size_t{16} << 20;
-
-#if defined(__x86_64__) || defined(__aarch64__)
-
-// The registers of process `pid`, read while ptrace holds it a moment: the general ones and each
-// set of vector registers the kernel gives for this CPU, one "mapping" per set. The process
-// then goes on where it was, its system call restarted.
-std::vector<mapping> registers_of(pid_t pid) {
-  if (ptrace(PTRACE_SEIZE, pid, nullptr, nullptr) != 0) {
-    ADD_FAILURE() << "cannot seize the program: " << std::strerror(errno);
-    return {};
-  }
-  std::vector<mapping> sets;
-  int status = 0;
-  if (ptrace(PTRACE_INTERRUPT, pid, nullptr, nullptr) == 0 &&
-      waitpid(pid, &status, __WALL) == pid && WIFSTOPPED(status)) {
-    const std::pair<unsigned, const char*> wanted[] = {
-      {NT_PRSTATUS, "general registers"},
-      {NT_PRFPREG, "floating-point and SSE or NEON registers"},
-#if defined(__x86_64__)
-      {NT_X86_XSTATE, "XSAVE state (SSE, AVX, AVX-512)"},
-#elif defined(__aarch64__)
-      {NT_ARM_SVE, "SVE registers"},
-#endif
-    };
-    for (const auto& [type, name] : wanted) {
-      std::string bytes(std::size_t{1} << 16, '\0');
-      iovec room{bytes.data(), bytes.size()};
-      if (ptrace(PTRACE_GETREGSET, pid, reinterpret_cast<void*>(std::uintptr_t{type}), &room) ==
-          0) {
-        bytes.resize(room.iov_len);
-        sets.push_back({name, std::move(bytes)});
-      }
-    }
-  } else {
-    ADD_FAILURE() << "cannot stop the program: " << std::strerror(errno);
-  }
-  ptrace(PTRACE_DETACH, pid, nullptr, nullptr);
-  return sets;
-}
-
-// Runs of `width` bytes in `memory` made of one pool's characters alone and found in none of
-// `known` (what the program wrote, the pools themselves): pieces of the element list as it was
-// drawn, before the shuffle, which come out as runs of letters, of digits or of symbols.
-std::vector<std::string> drawn_runs(const std::vector<mapping>& memory, std::size_t width,
-                                    const std::vector<std::string_view>& known) {
-  const std::string_view pools[] = {"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ",
-                                    "0123456789", "!#$%&()*+"};
-  std::vector<std::string> found;
-  for (const mapping& m : memory) {
-    const std::string_view bytes = m.bytes;
-    for (std::size_t at = 0; at + width <= bytes.size() && found.size() < 5; ++at) {
-      const std::string_view run = bytes.substr(at, width);
-      for (const std::string_view pool : pools) {
-        const bool of_pool = run.find_first_not_of(pool) == std::string_view::npos;
-        const bool is_known = std::any_of(known.begin(), known.end(), [run](std::string_view text) {
-          return text.find(run) != std::string_view::npos;
-        });
-        if (of_pool && !is_known) {
-          found.push_back("drawn characters \"" + std::string(run) + "\" at offset " +
-                          std::to_string(at) + " of the " + m.line);
-        }
-      }
-    }
-  }
-  return found;
-}
-
-#endif
-
-// A number of kB that /proc/PID/status gives on the line starting with `field`.
-std::optional<long> status_kb(pid_t pid, std::string_view field) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  for (std::string line; std::getline(status, line);) {
-    if (line.rfind(field, 0) == 0) {
-      return std::stol(line.substr(field.size()));
-    }
-  }
-  return std::nullopt;
-}
-
-#endif
 
 // The program waits for an answer, at the menu after a game of 30 letters, 20 symbols and 20
 // digits and at the next game's first question: no register, general or vector, holds 8 bytes of
@@ -539,16 +306,7 @@ std::optional<long> status_kb(pid_t pid, std::string_view field) {
 // or a core dump reads from a process waiting in a read; the console clears them before it
 // waits.
 TEST(secrets, no_register_holds_a_secret_while_the_program_waits_for_an_answer) {
-#if !defined(__linux__) || !(defined(__x86_64__) || defined(__aarch64__))
-  GTEST_SKIP() << "reads the registers through Linux's ptrace, here for x86-64 and aarch64";
-#else
-  if (program_is_launched) {
-    GTEST_SKIP() << "the program runs under " << program_launcher
-                 << ", whose registers ptrace shows, not the program's";
-  }
-  if (geteuid() != 0) {
-    GTEST_SKIP() << "the program is non-dumpable, so only root may trace it";
-  }
+  SKIP_UNLESS_IN_REACH(look_at::registers);
   live_program program(live_program::wiring::pipes);
   ASSERT_TRUE(program.wait_for(prompt_phrase::consent));
   program.type("yes\n\n30\n20\n20\nno\n");
@@ -563,7 +321,7 @@ TEST(secrets, no_register_holds_a_secret_while_the_program_waits_for_an_answer) 
   for (const auto& stop : stops) {
     SCOPED_TRACE(stop.where);
     ASSERT_TRUE(program.wait_for(stop.waits_for)) << program.output();
-    ASSERT_TRUE(wait_until_in_call(program.pid(), SYS_read)) << "waits for an answer";
+    ASSERT_TRUE(wait_until_in_call(program.pid(), system_call::read)) << "waits for an answer";
     const std::vector<mapping> registers = registers_of(program.pid());
     ASSERT_FALSE(registers.empty());
     const std::vector<std::string_view> passwords = passwords_in(program.output());
@@ -579,20 +337,13 @@ TEST(secrets, no_register_holds_a_secret_while_the_program_waits_for_an_answer) 
     }
     program.type(stop.answer);
   }
-#endif
 }
 
 // During a game the console's two buffers and the block of random bytes (192 KiB) are locked in
 // RAM, out of swap; with RLIMIT_MEMLOCK 0 nothing is locked, and the largest game and the
 // longest word are still played.
 TEST(secrets, the_secret_buffers_are_locked_while_the_limit_allows) {
-#if !defined(__linux__)
-  GTEST_SKIP() << "reads VmLck from /proc, which only Linux has";
-#else
-  if (program_is_launched) {
-    GTEST_SKIP() << "the program runs under " << program_launcher
-                 << ", whose process /proc shows, not the program's";
-  }
+  SKIP_UNLESS_IN_REACH(look_at::process);
   rlimit allowed{};
   getrlimit(RLIMIT_MEMLOCK, &allowed);
   const struct {
@@ -614,8 +365,9 @@ TEST(secrets, the_secret_buffers_are_locked_while_the_limit_allows) {
     options.memlock_limit = c.limit;
     live_program program(live_program::wiring::pipes, options);
     program.type("yes\n\n1000000\n1000000\n1000000\n");
+    // The word's question is written once every buffer of the game is in place, just before
+    // the program waits for the answer.
     ASSERT_TRUE(program.wait_for(prompt_phrase::word)) << program.output();
-    ASSERT_TRUE(wait_until_in_call(program.pid(), SYS_read));
     const std::optional<long> locked = status_kb(program.pid(), "VmLck:");
     ASSERT_TRUE(locked);
     if (SNORKELBUN_PROGRAM_SANITIZED && c.least_kb > 0) {
@@ -638,19 +390,13 @@ TEST(secrets, the_secret_buffers_are_locked_while_the_limit_allows) {
     ASSERT_TRUE(end);
     EXPECT_EQ(end->status, 0);
   }
-#endif
 }
 
 // The largest password written to a reader that stops half-way: what the reader has already
 // taken is no longer in the program's memory (the piece write() has in hand, 64 KiB at most,
 // aside), and neither is the word as typed, wiped once it was rendered.
 TEST(secrets, what_a_slow_reader_has_taken_is_gone_from_memory) {
-#if !defined(__linux__)
-  GTEST_SKIP() << "reads the program's memory through /proc, which only Linux has";
-#else
-  if (const std::optional<std::string> why = memory_out_of_reach()) {
-    GTEST_SKIP() << *why;
-  }
+  SKIP_UNLESS_IN_REACH(look_at::memory);
   int in[2];
   int out[2];
   ASSERT_EQ(pipe(in), 0);
@@ -674,7 +420,7 @@ TEST(secrets, what_a_slow_reader_has_taken_is_gone_from_memory) {
       start = output.find(opening) + opening.size();
     }
   }
-  ASSERT_TRUE(wait_until_in_call(pid, SYS_write, STDOUT_FILENO)) << "waits for the reader";
+  ASSERT_TRUE(wait_until_in_call(pid, system_call::write, STDOUT_FILENO)) << "waits for the reader";
   const std::vector<mapping> memory = read_memory(pid);
   kill(pid, SIGKILL);
   wait_program(pid);
@@ -697,25 +443,15 @@ TEST(secrets, what_a_slow_reader_has_taken_is_gone_from_memory) {
   for (const std::string& found : findings(memory, runs)) {
     ADD_FAILURE() << found;
   }
-#endif
 }
 
 // Rendering a word of 16 MiB runs out of memory (the address space is limited) while nobody
 // reads the error stream, so that the program blocks writing "snorkelbun: out of memory": the
 // word is already gone from its memory.
 TEST(secrets, the_answer_is_wiped_before_an_error_line_is_written) {
-#if !defined(__linux__)
-  GTEST_SKIP() << "reads the program's memory through /proc, which only Linux has";
-#else
-  if (program_is_launched) {
-    GTEST_SKIP() << "the program runs under " << program_launcher
-                 << ", whose memory /proc shows, and which the limit would bind";
-  }
+  SKIP_UNLESS_IN_REACH(look_at::memory);
   if (SNORKELBUN_PROGRAM_SANITIZED) {
     GTEST_SKIP() << "a sanitized program needs more address space than any such limit";
-  }
-  if (geteuid() != 0) {
-    GTEST_SKIP() << "the program is non-dumpable, so only root may read its memory";
   }
   // A word of control characters, each shown as a four-byte escape: its rendered form needs
   // 64 MiB. A random block of 4 KiB repeated, so that its runs are few.
@@ -745,7 +481,7 @@ TEST(secrets, the_answer_is_wiped_before_an_error_line_is_written) {
   close(in);
   close(out);
   close(err[1]);
-  const bool blocked = wait_until_in_call(pid, SYS_write, STDERR_FILENO);
+  const bool blocked = wait_until_in_call(pid, system_call::write, STDERR_FILENO);
   const std::vector<mapping> memory = blocked ? read_memory(pid) : std::vector<mapping>{};
   std::string errors;
   char buffer[65536];
@@ -763,7 +499,6 @@ TEST(secrets, the_answer_is_wiped_before_an_error_line_is_written) {
   for (const std::string& found : findings(memory, runs)) {
     ADD_FAILURE() << found;
   }
-#endif
 }
 
 }  // namespace
