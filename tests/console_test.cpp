@@ -192,7 +192,7 @@ TEST(console, a_failed_output_is_over_before_any_read) {
 }
 
 // A non-blocking input that has nothing yet is waited on; a non-blocking output that is full
-// is waited on until its reader takes more. The reader gives up after a minute, so that a
+// is waited on until its reader takes more. The reader gives up after ten seconds, so that a
 // console that writes less than everything fails the test instead of holding the run up; it
 // then closes its end, so that a console still writing fails too.
 TEST(console, waits_on_non_blocking_descriptors) {
@@ -207,7 +207,7 @@ TEST(console, waits_on_non_blocking_descriptors) {
   std::string received;
   std::thread other_side([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     char buffer[4096];
     while (received.size() < large.size() + 2) {
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
