@@ -1,14 +1,18 @@
 # Thin wrapper around CMake: `make run`, `make test`, `make lint`, `make bench`, `make install`,
-# `make package`, `make dist`, `make unicode-tables`, `make cross`, `make fuzz`.
+# `make install-strip`, `make uninstall`, `make package`, `make dist`, `make bench-readme`,
+# `make unicode-tables`, `make cross`, `make fuzz`, `make clean`.
 BUILD ?= build
 CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || sysctl -n hw.ncpu 2>/dev/null || echo 2)
 # The makes CMake runs below this one do not announce each folder they enter and leave.
 MAKEFLAGS += --no-print-directory
+# $(call configure,FOLDER,OPTIONS): configures a Release build in FOLDER with OPTIONS, then
+# CMAKE_FLAGS, which can override them.
+configure = cmake -S . -B $(1) -DCMAKE_BUILD_TYPE=Release $(2) $(CMAKE_FLAGS)
 
-.PHONY: all build run test lint install package dist bench bench-build unicode-tables cross fuzz \
-  clean
+.PHONY: all build run test lint install install-strip uninstall package dist bench bench-build \
+  bench-readme unicode-tables cross fuzz clean
 
 all: build
 
@@ -17,7 +21,7 @@ all: build
 build:
 	@mkdir -p $(BUILD)
 	@[ -x $(BUILD)/snorkelbun ] || echo "Building $(BUILD)/snorkelbun..."
-	@{ cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) && \
+	@{ $(call configure,$(BUILD)) && \
 	  cmake --build $(BUILD) --target snorkelbun -j $(JOBS); } >$(BUILD)/build.log 2>&1 || \
 	  { cat $(BUILD)/build.log >&2; \
 	    echo "Building $(BUILD)/snorkelbun failed (log: $(BUILD)/build.log)" >&2; exit 1; }
@@ -26,27 +30,49 @@ run: build
 	@$(BUILD)/snorkelbun
 
 test:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DSNORKELBUN_BUILD_TESTS=ON $(CMAKE_FLAGS)
+	$(call configure,$(BUILD),-DSNORKELBUN_BUILD_TESTS=ON)
 	cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
-# The layers of src/ (tools/check_layers.sh), formatting, clang-tidy and cppcheck over the
-# program's sources, one check a line; it prints nothing when every check passes. clang-tidy's counts of the warnings it found in headers and
-# left out ("N warnings generated.") are dropped from its standard error, the rest kept, and its
-# status is its own.
+# The layers of src/ (tools/check_layers.sh), then the formatting of every C++ file (the
+# program's, the tests', the fuzzers' and the benchmarks'), then clang-tidy and cppcheck over the
+# program's sources and the fuzzers', one check a line; it prints nothing when every check passes.
+# The fuzzers' reference readings are plain loops on purpose, so cppcheck's advice to write them
+# as standard algorithms is left out there.
+# (The benchmarks need Google Benchmark, which a lint build does not look for, so clang-tidy leaves
+# them out.) clang-tidy's counts of the warnings it found in headers and left out ("N warnings
+# generated.") are dropped from its standard error, the rest kept, and its status is its own.
 lint:
 	@bash tools/check_layers.sh
 	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
-	@clang-format --dry-run -Werror src/*.cpp src/*/*.hpp src/*/*.cpp tests/*.cpp tests/support/*
-	@clang-tidy -p $(BUILD) --quiet src/main.cpp src/*/*.cpp 2>$(BUILD)/clang-tidy.err; \
+	@clang-format --dry-run -Werror src/*.cpp src/*/*.hpp src/*/*.cpp tests/*.cpp tests/support/* \
+	  fuzz/*.cpp fuzz/*.hpp bench/*.cpp bench/*.hpp
+	@clang-tidy -p $(BUILD) --quiet src/main.cpp src/*/*.cpp fuzz/*.cpp 2>$(BUILD)/clang-tidy.err; \
 	  status=$$?; grep -Ev '^[0-9]+ warnings? generated\.$$' $(BUILD)/clang-tidy.err >&2; \
 	  exit $$status
 	@cppcheck --enable=warning,style,performance,portability --std=c++20 --quiet \
 	  --error-exitcode=1 --inline-suppr -I src src
+	@cppcheck --enable=warning,style,performance,portability --std=c++20 --quiet \
+	  --error-exitcode=1 --inline-suppr --suppress=useStlAlgorithm -I src fuzz
 
-# Installs bin/snorkelbun and share/man/man1/snorkelbun.1 under PREFIX (and DESTDIR, if set).
+# Installs bin/snorkelbun and share/man/man1/snorkelbun.1.gz under PREFIX (and DESTDIR, if set);
+# install-strip installs the program stripped, as the package has it. CMake lists what it
+# installed in $(BUILD)/install_manifest.txt (without DESTDIR), which uninstall removes, under
+# the same DESTDIR.
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
+
+install-strip: build
+	cmake --install $(BUILD) --prefix $(PREFIX) --strip
+
+uninstall:
+	@[ -f $(BUILD)/install_manifest.txt ] || \
+	  { echo "No $(BUILD)/install_manifest.txt: nothing installed from $(BUILD)" >&2; exit 1; }
+	@while IFS= read -r file || [ -n "$$file" ]; do \
+	  file="$(DESTDIR)$$file"; \
+	  if [ -e "$$file" ] || [ -L "$$file" ]; then echo "Removing $$file" && rm -f "$$file"; fi; \
+	done <$(BUILD)/install_manifest.txt
+	rm -f $(BUILD)/install_manifest.txt
 
 # Builds the Debian package $(BUILD)/snorkelbun_VERSION_ARCH.deb; the umask sets the modes of its
 # members.
@@ -61,28 +87,38 @@ dist:
 # The micro-benchmarks and the whole-process comparison; never part of `make test`.
 bench-build:
 	bench/install_tools.sh library
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DSNORKELBUN_BUILD_BENCHMARKS=ON $(CMAKE_FLAGS)
+	$(call configure,$(BUILD),-DSNORKELBUN_BUILD_BENCHMARKS=ON)
 	cmake --build $(BUILD) --target snorkelbun micro_benchmarks -j $(JOBS)
 
 # Besides the program, `make bench` times two other builds of it: fully static, and without the
-# hardening flags (the compiler's own defaults, PIE on Debian, still apply). It rewrites the plot
-# doc/bench-scaling.svg that README shows.
+# hardening flags (the compiler's own defaults, PIE on Debian, still apply). Its tables go to
+# standard output and to $(BUILD)/bench/compare.md, its plot to $(BUILD)/bench/bench-scaling.svg;
+# the work tree is left as it was. `make bench-readme` runs the same and then puts that plot and
+# those tables into README (doc/bench-scaling.svg and README's three tables of Performance).
+BENCH_OUT = $(BUILD)/bench
 bench: bench-build
-	cmake -S . -B $(BUILD)-static -DCMAKE_BUILD_TYPE=Release -DSNORKELBUN_STATIC=ON $(CMAKE_FLAGS)
+	$(call configure,$(BUILD)-static,-DSNORKELBUN_STATIC=ON)
 	cmake --build $(BUILD)-static --target snorkelbun -j $(JOBS)
-	cmake -S . -B $(BUILD)-unhardened -DCMAKE_BUILD_TYPE=Release -DSNORKELBUN_HARDENING=OFF \
-	  $(CMAKE_FLAGS)
+	$(call configure,$(BUILD)-unhardened,-DSNORKELBUN_HARDENING=OFF)
 	cmake --build $(BUILD)-unhardened --target snorkelbun -j $(JOBS)
 	$(BUILD)/bench/micro_benchmarks
-	bench/compare.sh $(BUILD)/snorkelbun fully-static=$(BUILD)-static/snorkelbun \
-	  unhardened=$(BUILD)-unhardened/snorkelbun
+	@mkdir -p $(BENCH_OUT)
+	PLOT=$(BENCH_OUT)/bench-scaling.svg bench/compare.sh $(BUILD)/snorkelbun \
+	  fully-static=$(BUILD)-static/snorkelbun unhardened=$(BUILD)-unhardened/snorkelbun \
+	  >$(BENCH_OUT)/compare.md
+	@cat $(BENCH_OUT)/compare.md
+
+bench-readme: bench
+	cp $(BENCH_OUT)/bench-scaling.svg doc/bench-scaling.svg
+	bash bench/readme_tables.sh $(BENCH_OUT)/compare.md README.md
 
 unicode-tables:
 	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
 	cmake --build $(BUILD) --target unicode-tables
 
+# Every folder the targets here build into.
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(BUILD)-static $(BUILD)-unhardened $(CROSS_BUILD) $(FUZZ_BUILD)
 
 # Builds for macOS (x86-64, arm64) and for Linux on aarch64 and s390x, the Linux ones run under
 # qemu-user: tools/cross.sh, in $(CROSS_BUILD)/.
@@ -91,7 +127,7 @@ cross:
 	JOBS=$(JOBS) bash tools/cross.sh $(CROSS_BUILD)
 
 # Fuzzes each libFuzzer target for FUZZ_SECONDS from its seed corpus, built with clang in
-# $(FUZZ_BUILD)/.
+# $(FUZZ_BUILD)/: one line a target, the whole log in $(FUZZ_BUILD)/fuzz/TARGET.log.
 FUZZ_SECONDS ?= 60
 FUZZ_BUILD ?= $(BUILD)-fuzz
 fuzz:

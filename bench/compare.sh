@@ -11,8 +11,9 @@
 # NAME=OTHER adds two rows, the small and the largest game of PROGRAM against those of OTHER,
 # another build of snorkelbun (shown as NAME/snorkelbun), which have no target: what a way of
 # building costs. The scaling table times the program, pwgen and the kernel's bytes at 16 to
-# 3,000,000 characters and plots them, log-log, as SVG into PLOT (default doc/bench-scaling.svg,
-# which README shows). Every table and the plot name the machine they were measured on.
+# 3,000,000 characters and plots them, log-log, as SVG into PLOT (default
+# build/bench/bench-scaling.svg; `make bench-readme` copies it to doc/bench-scaling.svg, which
+# README shows). Every table and the plot name the machine they were measured on.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -30,7 +31,7 @@ for variant in "$@"; do
   variant_programs+=("$(absolute "${variant#*=}")")
 done
 scale=${ROUNDS:-1}
-plot=${PLOT:-doc/bench-scaling.svg}
+plot=${PLOT:-build/bench/bench-scaling.svg}
 
 bench/install_tools.sh tools
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "generator/compose.hpp"
-#include "generator/game.hpp"
+#include "generator/parse_count.hpp"
 #include "per_character.hpp"
 #include "random/os_random.hpp"
 #include "random/random_source.hpp"
@@ -20,7 +20,8 @@ namespace {
 void draw_and_shuffle(benchmark::State& state, random_source& random) {
   for (auto _ : state) {
     element_list characters =
-        compose(std::string_view("hello"), max_count, max_count, max_count, random);
+        compose(std::string_view("hello"),
+                {.letters = max_count, .symbols = max_count, .numbers = max_count}, random);
     shuffle(characters.elements, random);
     benchmark::DoNotOptimize(characters.elements.data());
   }

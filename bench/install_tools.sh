@@ -4,26 +4,24 @@
 #   bench/install_tools.sh tools     hyperfine, pwgen, keepassxc-cli, GNU time, jq and gnuplot,
 #                                    for the whole-process comparison and its plot
 set -euo pipefail
+source "$(dirname "$0")/../tools/packages.sh"
 
-have() { command -v "$1" >/dev/null 2>&1; }
-
-missing=()
 for group in "$@"; do
   case "$group" in
     library)
       # Elsewhere (Homebrew: google-benchmark) CMake finds the library where it was installed.
-      if have apt-get && [ ! -f /usr/include/benchmark/benchmark.h ]; then
-        missing+=(libbenchmark-dev)
+      if command -v apt-get >/dev/null 2>&1; then
+        need_file /usr/include/benchmark/benchmark.h libbenchmark-dev
       fi
       ;;
     tools)
-      have hyperfine || missing+=(hyperfine)
-      have pwgen || missing+=(pwgen)
-      have keepassxc-cli || missing+=(keepassxc)
-      [ -x /usr/bin/time ] || missing+=(time)
-      have jq || missing+=(jq)
+      need_program hyperfine hyperfine
+      need_program pwgen pwgen
+      need_program keepassxc-cli keepassxc
+      need_file /usr/bin/time time
+      need_program jq jq
       # Without X11: the plot is written as SVG.
-      have gnuplot || missing+=(gnuplot-nox)
+      need_program gnuplot gnuplot-nox
       ;;
     *)
       echo "install_tools.sh: unknown group '$group' (library or tools)" >&2
@@ -31,13 +29,4 @@ for group in "$@"; do
       ;;
   esac
 done
-
-((${#missing[@]})) || exit 0
-if ! have apt-get || [ "$(id -u)" -ne 0 ]; then
-  echo "install_tools.sh: please install ${missing[*]} (Debian package names)" >&2
-  exit 1
-fi
-echo "Installing: ${missing[*]}"
-export DEBIAN_FRONTEND=noninteractive
-apt-get update -qq
-apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+install_missing install_tools.sh

@@ -4,29 +4,47 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "generator/compose.hpp"
+#include "generator/parse_count.hpp"
 #include "generator/pools.hpp"
 #include "generator/render_password.hpp"
 #include "per_character.hpp"
 
 namespace {
 
-constexpr std::size_t largest_game = 3'000'000;
+constexpr std::size_t largest_game = 3 * static_cast<std::size_t>(max_count);
 
-// Pool characters only, as many as the largest game has.
+// Renders `characters` once an iteration; the copy the password takes and its freeing are left
+// out of the time.
+void render(benchmark::State& state, const element_list& characters) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    element_list copy = characters;
+    state.ResumeTiming();
+    std::optional<password> made(std::in_place, std::move(copy));
+    benchmark::DoNotOptimize(made->word().data());
+    state.PauseTiming();
+    made.reset();
+    state.ResumeTiming();
+  }
+}
+
+// Pool characters, as many as the largest game has, and its word last: a pool character stands
+// as itself, so what they cost is the search for the word among them. The copy each iteration
+// takes is far longer than that search, hence a fixed number of iterations.
 void render_pool_characters(benchmark::State& state) {
   const std::string all = std::string(letters) + std::string(numbers) + std::string(symbols);
-  element_list characters{std::nullopt, {}};
+  element_list characters{"hello", {}};
   for (std::size_t i = 0; i < largest_game; ++i) {
     characters.elements.push_back(all[(i * 7919) % all.size()]);
   }
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(render_password(characters));
-  }
-  report_per_character(state, characters.elements.size());
+  characters.elements.push_back(word_marker);
+  render(state, characters);
+  report_per_character(state, largest_game);
 }
-BENCHMARK(render_pool_characters)->Unit(benchmark::kMillisecond);
+BENCHMARK(render_pool_characters)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 // A long word in which most pieces are escaped, doubled or removed, among the pool characters:
 // tabs, line feeds, backslashes, apostrophes with a double quote mark, blanks and brackets,
@@ -41,9 +59,7 @@ void render_word_full_of_escapes(benchmark::State& state) {
   }
   const std::size_t word_bytes = word.size();
   const element_list characters{word, {'a', 'b', 'c', word_marker, '1', '2', '3'}};
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(render_password(characters));
-  }
+  render(state, characters);
   report_per_character(state, word_bytes);
 }
 BENCHMARK(render_word_full_of_escapes)->Unit(benchmark::kMillisecond);

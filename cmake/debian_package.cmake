@@ -1,9 +1,11 @@
 # debian_package.cmake — CPack settings for the Debian package that `make package` builds.
 #
-# The package is native (its version is the project's) and holds the program, its manual page,
-# the copyright file in Debian's machine-readable format, made from LICENSE, and a changelog;
-# `make install` installs the same files. Both documents are written into the build folder each
-# time CMake configures.
+# The package is native (its version is the project's) and holds what `make install` installs,
+# the program and its manual page, and besides them the copyright file in Debian's
+# machine-readable format, made from LICENSE, a changelog and lintian's overrides
+# (cmake/lintian_overrides, the reasons given there), which only the package installs: a
+# distribution's own packaging brings its own. The two documents are written into the build
+# folder each time CMake configures.
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME snorkelbun)
@@ -92,9 +94,17 @@ file(CONFIGURE OUTPUT "${SNORKELBUN_CHANGELOG}" @ONLY CONTENT
 ")
 snorkelbun_gzip("${SNORKELBUN_CHANGELOG}")
 
+# The package's own files: a component that `cmake --install` leaves out and cpack puts in the one
+# package with the rest.
 install(FILES "${SNORKELBUN_COPYRIGHT}" "${SNORKELBUN_CHANGELOG}.gz"
-        DESTINATION ${CMAKE_INSTALL_DOCDIR}
-        PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+        DESTINATION ${CMAKE_INSTALL_DOCDIR} PERMISSIONS ${SNORKELBUN_DOCUMENT_PERMISSIONS}
+        COMPONENT package_only EXCLUDE_FROM_ALL)
+install(FILES cmake/lintian_overrides DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides
+        RENAME snorkelbun PERMISSIONS ${SNORKELBUN_DOCUMENT_PERMISSIONS}
+        COMPONENT package_only EXCLUDE_FROM_ALL)
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
+set(CPACK_COMPONENTS_ALL Unspecified package_only)
 
 # The folders cpack makes for the files have the modes of the installed ones, whatever the umask;
 # the umask still sets the modes of the package's own members, so `make package` runs cpack with

@@ -31,20 +31,29 @@ random_source all_ones() {
 TEST(compose, puts_the_word_first_then_letters_digits_and_symbols) {
   const struct {
     std::optional<std::string_view> word;
-    std::int64_t nr_letters, nr_numbers, nr_symbols;
+    counts wanted;
     std::string expected;
     const char* why;
   } cases[] = {
-      {"w", 2, 3, 1, std::string(1, word_marker) + "ZZ999+", "digits come before symbols"},
-      {std::nullopt, 1, 1, 1, "Z9+", "no marker without a word"},
-      {"", 0, 0, 0, std::string(1, word_marker), "an empty word is still an element"},
-      {std::nullopt, -5, 0, -1, "", "counts of 0 or less draw nothing"},
-      {std::nullopt, 0, -9223372036854775807, 2, "++", "a huge negative count draws nothing"},
+      {"w",
+       {.letters = 2, .symbols = 1, .numbers = 3},
+       std::string(1, word_marker) + "ZZ999+",
+       "digits come before symbols"},
+      {std::nullopt, {.letters = 1, .symbols = 1, .numbers = 1}, "Z9+", "no marker without a word"},
+      {"", {}, std::string(1, word_marker), "an empty word is still an element"},
+      {std::nullopt,
+       {.letters = -5, .symbols = -1, .numbers = 0},
+       "",
+       "counts of 0 or less draw nothing"},
+      {std::nullopt,
+       {.letters = 0, .symbols = 2, .numbers = -9223372036854775807},
+       "++",
+       "a huge negative count draws nothing"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
     random_source random = all_ones();
-    element_list characters = compose(c.word, c.nr_letters, c.nr_numbers, c.nr_symbols, random);
+    element_list characters = compose(c.word, c.wanted, random);
     EXPECT_EQ(text_of(characters.elements), c.expected);
     EXPECT_EQ(characters.word, c.word);
     shuffle(characters.elements, random);
@@ -58,12 +67,13 @@ TEST(compose, draws_every_pool_member_uniformly) {
   random_source random(fill_from_os);
   const struct {
     std::string_view pool;
-    std::int64_t letters, numbers, symbols;
-  } kinds[] = {{letters, 52 * 4000, 0, 0}, {numbers, 0, 10 * 20000, 0}, {symbols, 0, 0, 9 * 20000}};
+    counts wanted;
+  } kinds[] = {{letters, {.letters = 52 * 4000}},
+               {numbers, {.numbers = 10 * 20000}},
+               {symbols, {.symbols = 9 * 20000}}};
   for (const auto& kind : kinds) {
     SCOPED_TRACE(std::string(kind.pool));
-    const element_list characters =
-        compose(std::nullopt, kind.letters, kind.numbers, kind.symbols, random);
+    const element_list characters = compose(std::nullopt, kind.wanted, random);
     std::vector<std::uint64_t> observed(kind.pool.size());
     for (const char c : characters.elements) {
       const std::size_t index = kind.pool.find(c);

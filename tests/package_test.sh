@@ -3,7 +3,9 @@
 #
 # Usage: tests/package_test.sh PACKAGE.deb [--system]
 #   without --system: unpacks the package into a scratch root with dpkg -x (no root needed);
-#   with --system:    installs it with dpkg -i and removes it with dpkg --purge (root; for CI).
+#   with --system:    installs it with dpkg -i and removes it with dpkg --purge (root; for CI),
+#                     and checks, as the user nobody, that the installed program is out of that
+#                     user's reach from its start.
 set -uo pipefail
 
 deb=${1:?usage: $0 PACKAGE.deb [--system]}
@@ -16,15 +18,7 @@ repo=$(cd "$(dirname "$0")/.." && pwd)
 export LC_ALL=C.UTF-8 MANWIDTH=80
 unset MANPATH MANOPT PAGER MANPAGER
 
-passed=0
-failed=0
-pass() { passed=$((passed + 1)); echo "ok: $1"; }
-fail() { failed=$((failed + 1)); echo "FAILED: $1"; }
-check() { # check DESCRIPTION COMMAND...: passes when the command succeeds.
-  local what=$1
-  shift
-  if "$@"; then pass "$what"; else fail "$what"; fi
-}
+source "$(dirname "$0")/checks.sh"
 
 work=$(mktemp -d)
 installed=no
@@ -37,10 +31,19 @@ trap cleanup EXIT
 # --- What the package holds and needs.
 check "package name is snorkelbun" [ "$(dpkg-deb -f "$deb" Package)" = snorkelbun ]
 dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | sort >"$work/files"
-check "package holds the program, its manual page, copyright file and changelog, nothing else" \
-  diff -u <(printf '%s\n' ./usr/bin/snorkelbun ./usr/share/doc/snorkelbun/changelog.gz \
-    ./usr/share/doc/snorkelbun/copyright ./usr/share/man/man1/snorkelbun.1.gz) "$work/files"
+check "package holds the program, its manual page, copyright file, changelog and lintian's \
+overrides, nothing else" diff -u <(printf '%s\n' ./usr/bin/snorkelbun \
+  ./usr/share/doc/snorkelbun/changelog.gz ./usr/share/doc/snorkelbun/copyright \
+  ./usr/share/lintian/overrides/snorkelbun ./usr/share/man/man1/snorkelbun.1.gz) "$work/files"
 dpkg-deb -x "$deb" "$work/unpacked"
+# The program is mode 0711, owned by root: another user may run it but not read it, which makes
+# the kernel start it non-dumpable for that user (tested below, with --system).
+program_mode=$(dpkg-deb -c "$deb" | awk '$6 == "./usr/bin/snorkelbun" { print $1, $2 }')
+check "the program is mode 0711 and owned by root ($program_mode)" \
+  [ "$program_mode" = "-rwx--x--x root/root" ]
+# Stripped as Debian's own stripping would: no .comment (lintian: binary-has-unneeded-section).
+no_comment() { ! readelf -S -W "$work/unpacked/usr/bin/snorkelbun" | grep -q ' \.comment '; }
+check "the program has no .comment section" no_comment
 # The C library is linked dynamically, as Debian's policy asks, and nothing else is: the C++
 # runtime is built into the program. So the package depends on libc6 alone.
 needed=$(readelf -d "$work/unpacked/usr/bin/snorkelbun" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' |
@@ -111,6 +114,8 @@ check "a refused count and a refused word each get one hint on standard error" \
 # --- The manual page.
 groff_says=$(zcat "$page" | groff -ww -mandoc -z 2>&1)
 check "groff -ww -mandoc -z has nothing to say${groff_says:+: $groff_says}" [ -z "$groff_says" ]
+mandoc_says=$(zcat "$page" | mandoc -Tlint 2>&1)
+check "mandoc -Tlint has nothing to say${mandoc_says:+: $mandoc_says}" [ -z "$mandoc_says" ]
 man --warnings=w -l "$page" >"$work/page" 2>"$work/man-err"
 status=$?
 rendered_quietly() {
@@ -135,6 +140,33 @@ footer_names_version_and_date() {
 }
 check "the page's footer names version $version and the date $date" footer_names_version_and_date
 
+# --- The start-up window, as another user. The program is held in its dynamic loader, before its
+# first instruction of its own and so before it makes itself non-dumpable: the loader's first
+# line of LD_DEBUG output blocks on a full pipe. A process of the same user must then already be
+# refused /proc/PID/mem, which only the kernel's non-dumpable start gives. A copy of the program
+# that the user can read, held the same way, shows that the hold comes early enough: its memory
+# opens.
+held_open() { # held_open PROGRAM, as nobody: prints "opened" or "refused".
+  setpriv --reuid=nobody --regid=nogroup --clear-groups env -i PATH=/usr/bin:/bin bash -c '
+    fifo=$(mktemp -u) && mkfifo "$fifo" && exec 4<>"$fifo" && rm "$fifo" || exit 1
+    timeout 1 cat /dev/zero >&4 2>/dev/null
+    LD_DEBUG=libs "$1" <&- >/dev/null 2>&4 &
+    sleep 0.5
+    if { exec 3</proc/$!/mem; } 2>/dev/null; then echo opened; else echo refused; fi
+    kill -9 $! && wait $! 2>/dev/null' held_open "$1"
+}
+if [ "$mode" != --system ]; then
+  echo "skipped: the start-up window as another user (needs --system, as root)"
+else
+  readable=$(setpriv --reuid=nobody --regid=nogroup --clear-groups mktemp -d)
+  cp "$program" "$readable/snorkelbun" && chmod 0755 "$readable/snorkelbun"
+  check "a copy nobody can read, held before main, opens to nobody: the hold comes early enough" \
+    [ "$(held_open "$readable/snorkelbun")" = opened ]
+  rm -rf "$readable"
+  check "the installed program, run by nobody and held before main, refuses nobody its memory" \
+    [ "$(held_open "$program")" = refused ]
+fi
+
 # --- Remove.
 if [ "$mode" = --system ]; then
   dpkg --purge snorkelbun >/dev/null
@@ -146,5 +178,4 @@ if [ "$mode" = --system ]; then
   check "removing the package takes its files away" files_gone
 fi
 
-echo "package_test: $passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+checks_summary package_test

@@ -1,5 +1,6 @@
-// Writes the Unicode property tables compiled into the program, to their place in the sources
-// (OUTPUT below) unless given another path.
+// generate_unicode_tables.mjs — writes the Unicode property tables compiled into the program.
+//
+// They go to their place in the sources (OUTPUT below) unless given another path.
 //
 // Usage: node tools/generate_unicode_tables.mjs [OUTPUT_PATH]
 // (normally through `make unicode-tables`, which runs `npm ci --prefix tools` first).

@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "secrets/wipe.hpp"
+#include "secrets/wipe_registers.hpp"
 
 #if defined(__APPLE__)
 #include <sys/select.h>

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "generator/pools.hpp"
+#include "random/pool_draws.hpp"
 
 namespace {
 
@@ -16,7 +17,7 @@ namespace {
 // selects for, then the members they stand for.
 void draw(std::span<char> out, std::string_view pool, random_source& random) {
   const std::span<std::uint8_t> indices(reinterpret_cast<std::uint8_t*>(out.data()), out.size());
-  random.fill_below(static_cast<std::uint32_t>(pool.size()), indices);
+  fill_below(random, static_cast<std::uint32_t>(pool.size()), indices);
   for (std::size_t k = 0; k < out.size(); ++k) {
     out[k] = pool[indices[k]];
   }
@@ -24,16 +25,16 @@ void draw(std::span<char> out, std::string_view pool, random_source& random) {
 
 }  // namespace
 
-element_list compose(std::optional<std::string_view> word, std::int64_t nr_letters,
-                     std::int64_t nr_numbers, std::int64_t nr_symbols, random_source& random) {
+element_list compose(std::optional<std::string_view> word, const counts& wanted,
+                     random_source& random) {
   element_list characters{word, {}};
-  const auto wanted = [](std::int64_t count) {
+  const auto how_many = [](std::int64_t count) {
     return static_cast<std::size_t>(std::max<std::int64_t>(count, 0));
   };
   const std::size_t at_letters = characters.word ? 1 : 0;
-  const std::size_t at_numbers = at_letters + wanted(nr_letters);
-  const std::size_t at_symbols = at_numbers + wanted(nr_numbers);
-  characters.elements.resize(at_symbols + wanted(nr_symbols));
+  const std::size_t at_numbers = at_letters + how_many(wanted.letters);
+  const std::size_t at_symbols = at_numbers + how_many(wanted.numbers);
+  characters.elements.resize(at_symbols + how_many(wanted.symbols));
   const std::span<char> e(characters.elements);
   if (characters.word) {
     e[0] = word_marker;

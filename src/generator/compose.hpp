@@ -21,8 +21,15 @@ struct element_list {
 
 inline constexpr char word_marker = '\0';
 
-// The list before the shuffle: the word first (when there is one), then `nr_letters` letters,
-// then `nr_numbers` digits, then `nr_symbols` symbols, each drawn uniformly from its pool. A
-// count of 0 or less draws none of its kind.
-element_list compose(std::optional<std::string_view> word, std::int64_t nr_letters,
-                     std::int64_t nr_numbers, std::int64_t nr_symbols, random_source& random);
+// How many characters of each kind a password holds, in the order the questions ask for them.
+struct counts {
+  std::int64_t letters = 0;
+  std::int64_t symbols = 0;
+  std::int64_t numbers = 0;
+};
+
+// The list before the shuffle: the word first (when there is one), then the letters, then the
+// digits, then the symbols `wanted`, each drawn uniformly from its pool. A count of 0 or less
+// draws none of its kind.
+element_list compose(std::optional<std::string_view> word, const counts& wanted,
+                     random_source& random);

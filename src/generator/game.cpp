@@ -3,13 +3,10 @@
 
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <string_view>
 
-#include "generator/compose.hpp"
+#include "generator/make_password.hpp"
 #include "generator/parse_count.hpp"
-#include "generator/render_password.hpp"
-#include "random/shuffle.hpp"
 #include "text/utf8.hpp"
 
 namespace {
@@ -46,18 +43,19 @@ constexpr std::string_view word_hint = "Please enter the word as UTF-8 text.";
 constexpr std::string_view long_word_hint = "Please enter a word of up to 16 MiB.";
 static_assert(longest_answer == std::size_t{16} << 20, "the hint names the longest answer");
 
-// Asks `question` until the answer is a count the game can draw; an answer too long to be taken
-// is no count either.
-std::optional<std::int64_t> ask_count(console& io, std::string_view question) {
+// Asks `question` until the answer is a count the game can draw, and puts it in `count`; an
+// answer too long to be taken is no count either. False when the input ends first.
+bool ask_count(console& io, std::string_view question, std::int64_t& count) {
   for (;;) {
     const reply answer = io.prompted_read(question);
     if (answer.kind == reply_kind::over) {
-      return std::nullopt;
+      return false;
     }
     if (answer.kind == reply_kind::line) {
-      const std::optional<std::int64_t> count = parse_count(answer.text);
-      if (count && *count <= max_count) {
-        return count;
+      const std::optional<std::int64_t> parsed = parse_count(answer.text);
+      if (parsed && *parsed <= max_count) {
+        count = *parsed;
+        return true;
       }
     }
     io.print_error(count_hint);
@@ -82,14 +80,6 @@ std::optional<std::string_view> ask_word(console& io) {
   }
 }
 
-// The part of `elements` that `view`, a view into it, shows: a secret piece to be printed.
-std::span<char> piece_of(std::span<char> elements, std::string_view view) {
-  if (view.empty()) {
-    return {};
-  }
-  return elements.subspan(static_cast<std::size_t>(view.data() - elements.data()), view.size());
-}
-
 // Exactly these four answers decline the word; nothing is trimmed or folded.
 bool declines_word(std::string_view answer) {
   return answer == "No" || answer == "no" || answer == "NO" || answer == "nO";
@@ -98,16 +88,10 @@ bool declines_word(std::string_view answer) {
 }  // namespace
 
 bool game(console& io, random_source& random) {
-  const std::optional<std::int64_t> nr_letters = ask_count(io, letters_question);
-  if (!nr_letters) {
-    return false;
-  }
-  const std::optional<std::int64_t> nr_symbols = ask_count(io, symbols_question);
-  if (!nr_symbols) {
-    return false;
-  }
-  const std::optional<std::int64_t> nr_numbers = ask_count(io, numbers_question);
-  if (!nr_numbers) {
+  counts wanted;
+  if (!ask_count(io, letters_question, wanted.letters) ||
+      !ask_count(io, symbols_question, wanted.symbols) ||
+      !ask_count(io, numbers_question, wanted.numbers)) {
     return false;
   }
   std::optional<std::string_view> your_word = ask_word(io);
@@ -121,15 +105,10 @@ bool game(console& io, random_source& random) {
   // The password is written in its pieces, straight from the element list: a large one is then
   // never copied into a second buffer. The random bytes left over are wiped before it is shown,
   // the typed word once it is rendered, and each piece once the console has taken it.
-  element_list characters = compose(your_word, *nr_letters, *nr_numbers, *nr_symbols, random);
-  shuffle(characters.elements, random);
-  random.discard();
-  password_pieces password = render_password(characters);
+  password made = make_password(your_word, wanted, random);
   io.forget_answer();
-  const std::span<char> elements(characters.elements);
-  io.print_text({announcement_prefix, piece_of(elements, password.before),
-                 std::span<char>(password.word), piece_of(elements, password.after),
-                 announcement_suffix});
+  io.print_text(
+      {announcement_prefix, made.before(), made.word(), made.after(), announcement_suffix});
   io.print_text(farewell_notice);
   return true;
 }

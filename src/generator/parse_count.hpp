@@ -15,3 +15,6 @@
 // magnitude beyond what an int64 holds saturates at +-INT64_MAX instead of wrapping, so a huge
 // positive count stays huge and a huge negative one stays negative.
 std::optional<std::int64_t> parse_count(std::string_view answer);
+
+// The largest count a count question accepts; a larger one is refused like a non-count.
+inline constexpr std::int64_t max_count = 1'000'000;

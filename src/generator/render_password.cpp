@@ -1,7 +1,10 @@
 // render_password.cpp — the password text, built element by element.
 #include "generator/render_password.hpp"
 
+#include <algorithm>
 #include <cstddef>
+#include <initializer_list>
+#include <utility>
 
 #include "text/unicode.hpp"
 #include "text/utf8.hpp"
@@ -120,19 +123,22 @@ secret_bytes render_word(std::string_view word) {
   return out;
 }
 
-password_pieces render_password(const element_list& characters) {
-  const std::string_view elements(characters.elements.data(), characters.elements.size());
-  const std::size_t word_at = characters.word ? elements.find(word_marker) : std::string_view::npos;
-  if (word_at == std::string_view::npos) {
-    return {elements, {}, {}};
+password::password(element_list characters)
+    : elements_(std::move(characters.elements)), word_at_(elements_.size()) {
+  if (characters.word) {
+    const std::string_view elements(elements_.data(), elements_.size());
+    word_at_ = std::min(elements.find(word_marker), elements.size());
+    if (word_at_ < elements.size()) {
+      word_ = render_word(*characters.word);
+    }
   }
-  return {elements.substr(0, word_at), render_word(*characters.word), elements.substr(word_at + 1)};
 }
 
-std::string password_text(const element_list& characters) {
-  const password_pieces pieces = render_password(characters);
+std::string password_text(element_list characters) {
+  password pieces(std::move(characters));
   std::string out;
-  out.reserve(pieces.before.size() + pieces.word.size() + pieces.after.size());
-  out.append(pieces.before).append(pieces.word.begin(), pieces.word.end()).append(pieces.after);
+  for (const std::span<const char> piece : {pieces.before(), pieces.word(), pieces.after()}) {
+    out.append(piece.begin(), piece.end());
+  }
   return out;
 }

@@ -1,16 +1,20 @@
 // render_password.hpp — turning the shuffled element list into the password text.
 #pragma once
 
+#include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "generator/compose.hpp"
 #include "secrets/locked_pages.hpp"
 
-// The password text of `characters`, in three pieces to be written one after another without
-// joining them first: the pool characters before the word, what the word contributes, and the
-// pool characters after it (all of them in `before` when there is no word). The views point into
-// `characters`.
+// The password text of a shuffled element list, in three pieces to be written one after another
+// without joining them first: the pool characters before the word, what the word contributes,
+// and the pool characters after it (all of them in `before` when there is no word). It owns the
+// list's elements and the rendered word, and keeps no view of the word it was rendered from; the
+// pieces are spans of what it owns, writable so that the console can wipe each piece once it
+// has taken it.
 //
 // Every element is written in its quoted list form, with every "[", "'", "]", "," and blank then
 // removed. A pool character stands as itself. The word contributes one piece at its place: its
@@ -21,16 +25,27 @@
 // each turn into a backslash. A byte that is not part of well-formed UTF-8 shows as \udcXX, the
 // escape of the surrogate that stands for it, so the password text is always valid UTF-8 and
 // never holds a control character.
-struct password_pieces {
-  std::string_view before;
-  secret_bytes word;
-  std::string_view after;
-};
-password_pieces render_password(const element_list& characters);
+class password {
+ public:
+  explicit password(element_list characters);
 
-// The pieces of render_password joined into one text, for the tests and the fuzzer that check
+  std::span<char> before() { return std::span<char>(elements_).first(word_at_); }
+  std::span<char> word() { return word_; }
+  std::span<char> after() {
+    const std::span<char> elements(elements_);
+    return word_at_ < elements.size() ? elements.subspan(word_at_ + 1) : std::span<char>();
+  }
+
+ private:
+  secret_bytes elements_;
+  // Where the word marker stands in the list; the list's size when there is no word.
+  std::size_t word_at_;
+  secret_bytes word_;
+};
+
+// The pieces of a password joined into one text, for the tests and the fuzzer that check
 // them; the program writes the pieces themselves.
-std::string password_text(const element_list& characters);
+std::string password_text(element_list characters);
 
 // What one word contributes to the password text, by the rules above, in locked pages, of
 // exactly its size.

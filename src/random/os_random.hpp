@@ -5,46 +5,8 @@
 #include <cstdint>
 #include <span>
 
-#if defined(__linux__)
-#include <sys/types.h>
-#endif
-
 // Fills the whole of `out` from the operating system's CSPRNG: getrandom on Linux, which waits
 // until the kernel's pool is ready (and /dev/urandom where the kernel lacks getrandom or a
 // sandbox forbids it, see linux_random); arc4random_buf on macOS; getentropy elsewhere. Throws
 // std::system_error, or std::runtime_error, when the source cannot deliver. Nothing seeds it.
 void fill_from_os(std::span<std::uint8_t> out);
-
-#if defined(__linux__)
-// Linux's source, of which fill_from_os keeps one: the getrandom system call, and when that
-// fails with ENOSYS (a kernel before 3.17) or EPERM (a sandbox that forbids the call), the
-// random device instead, from then on. The device is opened once, checked to be the kernel's
-// random device (the character device 1:9, not a file or /dev/zero put in its place), read in
-// blocks as large as asked for, and, like getrandom, not read before the kernel's pool is
-// seeded: the first opening waits until the blocking device (/dev/random) can be read. The call
-// and the paths of both devices are parameters so that a test can drive the fallback.
-class linux_random {
- public:
-  using getrandom_call = ssize_t (*)(void* buffer, std::size_t size, unsigned flags);
-
-  linux_random(getrandom_call call, const char* device_path, const char* seeded_path);
-  ~linux_random();
-  linux_random(const linux_random&) = delete;
-  linux_random& operator=(const linux_random&) = delete;
-
-  // Fills the whole of `out`, or throws.
-  void fill(std::span<std::uint8_t> out);
-
-  // True once the call has been found unavailable and the device is read instead.
-  bool reads_device() const { return device_ >= 0; }
-
- private:
-  void open_device(int call_error);
-  void read_device(std::span<std::uint8_t> out) const;
-
-  getrandom_call call_;
-  const char* device_path_;
-  const char* seeded_path_;
-  int device_ = -1;
-};
-#endif

@@ -1,5 +1,5 @@
-// os_random_test.cpp — Linux's random source falls back to /dev/urandom only where it should.
-#include "random/os_random.hpp"
+// linux_random_test.cpp — Linux's random source falls back to /dev/urandom only where it should.
+#include "random/linux_random.hpp"
 
 #include <gtest/gtest.h>
 
@@ -82,7 +82,7 @@ std::string failure_of(linux_random& source, std::size_t size = 16) {
   return "no failure";
 }
 
-TEST(os_random, reads_the_device_from_then_on_when_the_call_is_missing_or_forbidden) {
+TEST(linux_random, reads_the_device_from_then_on_when_the_call_is_missing_or_forbidden) {
   const struct {
     linux_random::getrandom_call call;
     const char* why;
@@ -109,7 +109,7 @@ TEST(os_random, reads_the_device_from_then_on_when_the_call_is_missing_or_forbid
   }
 }
 
-TEST(os_random, the_device_fills_what_the_call_left_when_it_vanishes) {
+TEST(linux_random, the_device_fills_what_the_call_left_when_it_vanishes) {
   calls = 0;
   linux_random source(vanishing, "/dev/urandom", "/dev/random");
   std::vector<std::uint8_t> out(4096);
@@ -119,7 +119,7 @@ TEST(os_random, the_device_fills_what_the_call_left_when_it_vanishes) {
   EXPECT_NE(std::count(out.begin() + 5, out.end(), std::uint8_t{0xAB}), 4096 - 5) << "filled";
 }
 
-TEST(os_random, takes_the_calls_bytes_across_interruptions_and_short_reads) {
+TEST(linux_random, takes_the_calls_bytes_across_interruptions_and_short_reads) {
   calls = 0;
   next_byte = 0;
   linux_random source(piecemeal, "/dev/urandom", "/dev/random");
@@ -131,14 +131,14 @@ TEST(os_random, takes_the_calls_bytes_across_interruptions_and_short_reads) {
   }
 }
 
-TEST(os_random, other_failures_of_the_call_are_not_hidden_by_the_device) {
+TEST(linux_random, other_failures_of_the_call_are_not_hidden_by_the_device) {
   calls = 0;
   linux_random source(faulting, "/dev/urandom", "/dev/random");
   EXPECT_EQ(failure_of(source), "getrandom: Bad address");
   EXPECT_FALSE(source.reads_device());
 }
 
-TEST(os_random, takes_only_the_kernels_random_device) {
+TEST(linux_random, takes_only_the_kernels_random_device) {
   const scratch_file plain_file("not random at all");
   const struct {
     std::string path;
@@ -166,7 +166,7 @@ TEST(os_random, takes_only_the_kernels_random_device) {
 // it becomes readable only when a second thread writes to it, which that thread does once the
 // source has opened it (a writer may open a FIFO without blocking only while a reader has it
 // open), noting first that the pool is now seeded. The fill must not return before that.
-TEST(os_random, reads_the_device_only_once_the_pool_is_seeded) {
+TEST(linux_random, reads_the_device_only_once_the_pool_is_seeded) {
   std::string folder =
       (std::filesystem::temp_directory_path() / "snorkelbun-seeded-XXXXXX").string();
   ASSERT_NE(mkdtemp(folder.data()), nullptr);
