@@ -16,6 +16,6 @@ int main(int argc, char** argv) {
           answer_command_line(arguments, STDOUT_FILENO, STDERR_FILENO)) {
     return *status;
   }
-  refuse_dumps_and_tracing();
+  refuse_dumps_and_tracing(STDERR_FILENO);
   return run_dialogue({STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}, fill_from_os);
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "generator/pools.hpp"
+#include "random/pool_draws.hpp"
 
 namespace {
 
@@ -16,7 +17,7 @@ namespace {
 // selects for, then the members they stand for.
 void draw(std::span<char> out, std::string_view pool, random_source& random) {
   const std::span<std::uint8_t> indices(reinterpret_cast<std::uint8_t*>(out.data()), out.size());
-  random.fill_below(static_cast<std::uint32_t>(pool.size()), indices);
+  fill_below(random, static_cast<std::uint32_t>(pool.size()), indices);
   for (std::size_t k = 0; k < out.size(); ++k) {
     out[k] = pool[indices[k]];
   }

@@ -32,13 +32,8 @@ class descending_draws {
       done += next_of_this_width(out.subspan(done));
       if (done < out.size() && bound_ > 1 && random_source::bytes_for(bound_) == bytes_) {
         // Fewer than four bytes were left in the block: one draw across its end.
-        const std::uint64_t low_mask = (std::uint64_t{1} << (8 * bytes_)) - 1;
-        std::uint64_t m = random_.take(bytes_) * bound_;
-        while ((m & low_mask) < threshold_) {
-          m = random_.take(bytes_) * bound_;
-        }
-        out[done++] = static_cast<std::uint32_t>(m >> (8 * bytes_));
-        step_down();
+        out[done++] = random_.below(bound_);
+        step_down(bound_, quotient_, threshold_);
       }
       if (bound_ > 1 && random_source::bytes_for(bound_) != bytes_) {
         start_width();
@@ -58,12 +53,13 @@ class descending_draws {
     threshold_ = range % bound_;
   }
 
-  void step_down() {
-    --bound_;
-    threshold_ += quotient_;
-    while (threshold_ >= bound_ && bound_ > 0) {
-      threshold_ -= bound_;
-      ++quotient_;
+  // The quotient and threshold of bound - 1 from those of `bound`, which it then becomes.
+  static void step_down(std::uint32_t& bound, std::uint64_t& quotient, std::uint64_t& threshold) {
+    --bound;
+    threshold += quotient;
+    while (threshold >= bound && bound > 0) {
+      threshold -= bound;
+      ++quotient;
     }
   }
 
@@ -93,12 +89,7 @@ class descending_draws {
         continue;
       }
       out[done++] = static_cast<std::uint32_t>(m >> bits);
-      --bound;
-      threshold += quotient;
-      while (threshold >= bound && bound > 0) {
-        threshold -= bound;
-        ++quotient;
-      }
+      step_down(bound, quotient, threshold);
     }
     random_.skip(static_cast<std::size_t>(p - run.data()));
     bound_ = bound;

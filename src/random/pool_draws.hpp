@@ -3,6 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
+
+#include "random/random_source.hpp"
 
 // How one random number of `bits` bits is split into `count` draws below `bound`: count is the
 // most draws whose bound^count still fits in 2^bits, and threshold is 2^bits mod bound^count.
@@ -41,3 +44,7 @@ inline bool split_into_draws(std::uint64_t r, const draw_plan& plan, std::uint8_
   }
   return low >= plan.threshold;
 }
+
+// Fills `out` with exactly uniform, independent draws below `bound` (at most 256) from `random`,
+// by the plan for seven bytes a try: fewer bytes than that many calls of random.below(bound).
+void fill_below(random_source& random, std::uint32_t bound, std::span<std::uint8_t> out);

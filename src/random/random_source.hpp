@@ -49,12 +49,10 @@ class random_source {
   // A uniform whole number from 0 to bound - 1, exactly; 0 when bound is 0 or 1.
   std::uint32_t below(std::uint32_t bound);
 
-  // Fills `out` with exactly uniform, independent draws below `bound` (at most 256), using
-  // fewer bytes than that many calls of below(bound).
-  void fill_below(std::uint32_t bound, std::span<std::uint8_t> out);
-
-  // The members below are public only for the draw algorithms (below(), fill_below() and
-  // descending_draws), which read the block directly.
+ private:
+  // The draw algorithms that read the block directly, a run of draws at a time.
+  friend class descending_draws;
+  friend void fill_below(random_source& random, std::uint32_t bound, std::span<std::uint8_t> out);
 
   // The fewest whole bytes (1 to 4) whose range covers `bound`: what one try of below() takes.
   static constexpr unsigned bytes_for(std::uint32_t bound) {
@@ -80,7 +78,6 @@ class random_source {
            std::uint32_t{p[3]};
   }
 
- private:
   void refill();
 
   filler fill_;
