@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
   if (asked.status) {
     return *asked.status;
   }
-  refuse_dumps_and_tracing();
+  refuse_dumps_and_tracing(STDERR_FILENO);
   if (asked.passwords) {
     return write_passwords(*asked.passwords, STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO,
                            fill_from_os);

@@ -18,15 +18,7 @@ repo=$(cd "$(dirname "$0")/.." && pwd)
 export LC_ALL=C.UTF-8 MANWIDTH=80
 unset MANPATH MANOPT PAGER MANPAGER
 
-passed=0
-failed=0
-pass() { passed=$((passed + 1)); echo "ok: $1"; }
-fail() { failed=$((failed + 1)); echo "FAILED: $1"; }
-check() { # check DESCRIPTION COMMAND...: passes when the command succeeds.
-  local what=$1
-  shift
-  if "$@"; then pass "$what"; else fail "$what"; fi
-}
+source "$(dirname "$0")/checks.sh"
 
 work=$(mktemp -d)
 installed=no
@@ -186,5 +178,4 @@ if [ "$mode" = --system ]; then
   check "removing the package takes its files away" files_gone
 fi
 
-echo "package_test: $passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+checks_summary package_test

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <iterator>
 #include <mutex>
 
@@ -61,6 +62,15 @@ class kept_mappings {
     *free = {pages, length};
     return true;
   }
+  void unmap_all() {
+    const std::lock_guard<std::mutex> hold(mutex_);
+    for (mapping& m : kept_) {
+      if (m.pages != nullptr) {
+        static_cast<void>(munmap(m.pages, m.length));
+      }
+      m = {};
+    }
+  }
 
  private:
   static constexpr std::size_t largest = std::size_t{64} * 1024;
@@ -76,6 +86,11 @@ kept_mappings& kept() {
   static kept_mappings mappings;
   return mappings;
 }
+
+// The length of the first mapping whose lock was refused (0 while none was), and whether it has
+// been taken to be said.
+std::atomic<std::size_t> first_refused_lock{0};
+std::atomic<bool> refusal_taken{false};
 
 }  // namespace
 
@@ -96,8 +111,19 @@ void* map_secret_pages(std::size_t size) {
   static_cast<void>(madvise(pages, length, MADV_DONTDUMP));
 #endif
   // Beyond RLIMIT_MEMLOCK the lock is refused and the pages stay as they are, swappable.
-  static_cast<void>(mlock(pages, length));
+  if (mlock(pages, length) != 0) {
+    std::size_t none = 0;
+    first_refused_lock.compare_exchange_strong(none, length);
+  }
   return pages;
+}
+
+std::optional<std::size_t> take_lock_refusal() noexcept {
+  const std::size_t length = first_refused_lock.load();
+  if (length == 0 || refusal_taken.exchange(true)) {
+    return std::nullopt;
+  }
+  return length;
 }
 
 void unmap_secret_pages(void* pages, std::size_t size) noexcept {
@@ -110,4 +136,8 @@ void unmap_secret_pages(void* pages, std::size_t size) noexcept {
   if (!kept().keep(pages, length)) {
     static_cast<void>(munmap(pages, length));
   }
+}
+
+void unmap_kept_secret_pages() noexcept {
+  kept().unmap_all();
 }

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "support/child_process.hpp"
+#include "support/lock_warning.hpp"
 #include "support/scratch_file.hpp"
 
 program_result run_program(std::string_view input, run_options options) {
@@ -37,7 +38,7 @@ program_result run_program(std::string_view input, run_options options) {
   const child_end end = wait_program(pid);
   program_result result;
   result.out = out_file.read();
-  result.err = err_file.read();
+  result.err = without_lock_warning(err_file.read());
   result.status = end.status;
   return result;
 }

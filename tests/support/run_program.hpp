@@ -7,6 +7,7 @@
 
 struct program_result {
   std::string out;
+  // Standard error, without the warning that secrets could not be locked (lock_warning.hpp).
   std::string err;
   // The exit status, or 128 plus the number of the signal that ended the program.
   int status = -1;
