@@ -80,7 +80,7 @@ class descending_draws {
       return;
     }
     threshold += quotient;
-    while (threshold >= bound && bound > 0) {
+    while (threshold >= bound) {
       threshold -= bound;
       ++quotient;
     }
