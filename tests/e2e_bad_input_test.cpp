@@ -19,6 +19,7 @@
 #include "support/child_process.hpp"
 #include "support/full_device.hpp"
 #include "support/live_program.hpp"
+#include "support/lock_warning.hpp"
 #include "support/prompts.hpp"
 #include "support/run_program.hpp"
 #include "support/scratch_file.hpp"
@@ -75,6 +76,7 @@ enum class output_kind { file, closed, full_device };
 
 struct run_result {
   std::string out;
+  // Standard error, without the warning that secrets could not be locked (lock_warning.hpp).
   std::string err;
   int status = -1;
 };
@@ -99,7 +101,7 @@ run_result run(std::string_view input, input_kind in = input_kind::file,
     }
   }
   const child_end end = wait_program(child);
-  return {out_file.read(), err_file.read(), end.status};
+  return {out_file.read(), without_lock_warning(err_file.read()), end.status};
 }
 
 // The output of a run that answers everything well, and of runs whose input ends at each

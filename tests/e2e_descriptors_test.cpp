@@ -122,7 +122,7 @@ TEST(descriptors, a_line_of_a_gibibyte_is_dropped_within_bounded_memory) {
     const std::optional<child_end> end = program.wait_end(120);
     ASSERT_TRUE(end);
     EXPECT_EQ(end->status, 0);
-    EXPECT_EQ(program.errors(), c.errors);
+    EXPECT_EQ(without_lock_warning(program.errors()), c.errors);
     EXPECT_LT(end->peak_rss_bytes, std::uint64_t{64 + 16} << 20);
     ASSERT_EQ(passwords_in(program.output()).size(), 1u);
     EXPECT_EQ(passwords_in(program.output())[0], "w");
