@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <stdexcept>
 #include <utility>
@@ -84,14 +85,15 @@ void pass_over(std::size_t count, sources&... random) {
   }
 }
 
-// A source of seeded bytes, so that two sources give the same stream.
+// A source of seeded bytes, so that two sources give the same stream: a fast xorshift
+// generator, eight bytes a step, cheap enough for a benchmark to leave out the kernel's time.
 inline random_source seeded(std::uint64_t seed) {
   return random_source([x = seed](std::span<std::uint8_t> out) mutable {
-    for (std::uint8_t& byte : out) {
+    for (std::size_t at = 0; at < out.size(); at += sizeof x) {
       x ^= x << 13;
       x ^= x >> 7;
       x ^= x << 17;
-      byte = static_cast<std::uint8_t>(x >> 24);
+      std::memcpy(out.data() + at, &x, std::min(sizeof x, out.size() - at));
     }
   });
 }
