@@ -36,7 +36,7 @@ test:
 
 # The layers of src/ (tools/check_layers.sh), then the formatting of every C++ file (the
 # program's, the tests', the fuzzers' and the benchmarks'), then clang-tidy and cppcheck over the
-# program's sources and the fuzzers', one check a line; it prints nothing when every check passes.
+# program's sources and the fuzzers', then shellcheck over every shell script, one check a line; it prints nothing when every check passes.
 # The fuzzers' reference readings are plain loops on purpose, so cppcheck's advice to write them
 # as standard algorithms is left out there.
 # (The benchmarks need Google Benchmark, which a lint build does not look for, so clang-tidy leaves
@@ -54,6 +54,7 @@ lint:
 	  --error-exitcode=1 --inline-suppr -I src src
 	@cppcheck --enable=warning,style,performance,portability --std=c++20 --quiet \
 	  --error-exitcode=1 --inline-suppr --suppress=useStlAlgorithm -I src fuzz
+	@shellcheck --severity=warning .ci/run fuzz/run bench/*.sh tools/*.sh tests/*.sh
 
 # Installs bin/snorkelbun and share/man/man1/snorkelbun.1.gz under PREFIX (and DESTDIR, if set);
 # install-strip installs the program stripped, as the package has it. CMake lists what it

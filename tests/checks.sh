@@ -1,4 +1,5 @@
 # checks.sh — the counting of passed and failed checks for the test scripts, which source it.
+# shellcheck shell=bash
 #
 #   check DESCRIPTION COMMAND...   runs COMMAND; prints "ok: DESCRIPTION" when it succeeds,
 #                                  "FAILED: DESCRIPTION" otherwise, and counts which

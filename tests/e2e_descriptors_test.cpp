@@ -12,6 +12,7 @@
 
 #include "support/child_process.hpp"
 #include "support/live_program.hpp"
+#include "support/lock_warning.hpp"
 #include "support/passwords.hpp"
 #include "support/prompts.hpp"
 #include "support/sanitizer_quarantine.hpp"
@@ -115,7 +116,7 @@ TEST(descriptors, a_line_of_a_gibibyte_is_dropped_within_bounded_memory) {
     const std::optional<child_end> end = program.wait_end(120);
     ASSERT_TRUE(end);
     EXPECT_EQ(end->status, 0);
-    EXPECT_EQ(program.errors(), c.errors);
+    EXPECT_EQ(without_lock_warning(program.errors()), c.errors);
     EXPECT_LT(end->peak_rss_bytes, std::uint64_t{64 + 16} << 20);
     ASSERT_EQ(passwords_in(program.output()).size(), 1u);
     EXPECT_EQ(passwords_in(program.output())[0], "w");

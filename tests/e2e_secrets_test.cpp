@@ -503,9 +503,13 @@ TEST(secrets, a_tracer_from_the_start_is_said_before_the_first_question) {
   }
 }
 
-// The largest password written to a reader that stops half-way: what the reader has already
-// taken is no longer in the program's memory (the piece write() has in hand, 64 KiB at most,
-// aside), and neither is the word as typed, wiped once it was rendered.
+// The largest password, with a word of 5,000,000 letters, written to a reader that stops in the
+// middle of the word: what the reader has already taken is no longer in the program's memory
+// (the piece write() has in hand, 64 KiB at most, aside), neither the pool characters before
+// the word, written straight from the element list, nor the word's first 1,500,000 characters
+// or more, written straight from where it was rendered; and neither is the word as typed, wiped
+// once it was rendered. Wherever the word lands, it starts within the first 3,000,000
+// characters and goes on past the 4,500,000 the reader takes.
 TEST(secrets, what_a_slow_reader_has_taken_is_gone_from_memory) {
   SKIP_UNLESS_IN_REACH(look_at::memory);
   int in[2];
@@ -515,17 +519,21 @@ TEST(secrets, what_a_slow_reader_has_taken_is_gone_from_memory) {
   const pid_t pid = start_program({in[0], out[1], -1});
   close(in[0]);
   close(out[1]);
-  const std::string word = random_word();
+  std::mt19937_64 letter(std::random_device{}());
+  std::string word(5'000'000, ' ');
+  for (std::size_t at = 0; at < word.size(); ++at) {
+    word[at] = at == 2'000'000 ? ' ' : static_cast<char>('a' + letter() % 26);
+  }
   const std::string answers = "yes\n\n1000000\n1000000\n1000000\n" + word + "\n";
   ASSERT_EQ(write(in[1], answers.data(), answers.size()), static_cast<ssize_t>(answers.size()));
   constexpr std::string_view opening = ">>>>>> ";
-  constexpr std::size_t half_way = 1'500'000;
+  constexpr std::size_t stopped_after = 4'500'000;
   std::string output;
   std::size_t start = std::string::npos;
-  while (start == std::string::npos || output.size() < start + half_way) {
+  while (start == std::string::npos || output.size() < start + stopped_after) {
     char buffer[65536];
     const ssize_t got = read(out[0], buffer, sizeof buffer);
-    ASSERT_GT(got, 0) << "the program ended before the password was half written";
+    ASSERT_GT(got, 0) << "the program ended before the reader had taken its part";
     output.append(buffer, static_cast<std::size_t>(got));
     if (start == std::string::npos && output.find(opening) != std::string::npos) {
       start = output.find(opening) + opening.size();

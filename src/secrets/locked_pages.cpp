@@ -62,6 +62,15 @@ class kept_mappings {
     *free = {pages, length};
     return true;
   }
+  void unmap_all() {
+    const std::lock_guard<std::mutex> hold(mutex_);
+    for (mapping& m : kept_) {
+      if (m.pages != nullptr) {
+        static_cast<void>(munmap(m.pages, m.length));
+      }
+      m = {};
+    }
+  }
 
  private:
   static constexpr std::size_t largest = std::size_t{64} * 1024;
@@ -127,4 +136,8 @@ void unmap_secret_pages(void* pages, std::size_t size) noexcept {
   if (!kept().keep(pages, length)) {
     static_cast<void>(munmap(pages, length));
   }
+}
+
+void unmap_kept_secret_pages() noexcept {
+  kept().unmap_all();
 }

@@ -22,6 +22,10 @@ std::optional<std::size_t> take_lock_refusal() noexcept;
 // the next request of their length.
 void unmap_secret_pages(void* pages, std::size_t size) noexcept;
 
+// Unmaps the pages kept for reuse, so that a test that counts mapped or locked pages starts
+// from none.
+void unmap_kept_secret_pages() noexcept;
+
 // The allocator of the buffers that hold secrets: each allocation in pages of its own, so that
 // freeing one never unlocks a page another one still uses; every one wiped before it is freed.
 template <class T>

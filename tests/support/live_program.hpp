@@ -24,8 +24,9 @@ class live_program {
   live_program& operator=(const live_program&) = delete;
 
   // Reads what the program writes until `text` has appeared after the place where the last
-  // successful wait found its text. False when it has not appeared within `seconds`, or the
-  // output ended first.
+  // successful wait found its text. False when it has not appeared within `seconds`, when the
+  // output ended first, or as soon as the program has slept for 2 s with its input all taken and
+  // nothing more written: it then waits for an answer, and the text will not come.
   bool wait_for(std::string_view text, double seconds = 60);
 
   // Writes `keys` to the program's input. On the terminal, "\r" is the Enter key and "\x03"
