@@ -20,7 +20,7 @@ namespace {
 // --help and --version answer on standard output without starting the dialogue (the input
 // holds a whole game, which is not played); anything else is a usage error with status 2 and
 // nothing on standard output.
-TEST(command_line, answers_help_and_version_and_refuses_every_other_argument) {
+TEST(arguments, answers_help_and_version_and_refuses_every_other_argument) {
   const std::string refused = "Try 'snorkelbun --help' for more information.\n";
   const struct {
     std::vector<std::string> arguments;
@@ -62,7 +62,7 @@ TEST(command_line, answers_help_and_version_and_refuses_every_other_argument) {
 
 // An answer that cannot be written is said on standard error, with status 1, as a failed output
 // of the dialogue is.
-TEST(command_line, an_answer_into_a_full_output_is_a_failure_said_on_standard_error) {
+TEST(arguments, an_answer_into_a_full_output_is_a_failure_said_on_standard_error) {
   SKIP_UNLESS_FULL_DEVICE();
   for (const char* argument : {"--help", "--version"}) {
     SCOPED_TRACE(argument);
