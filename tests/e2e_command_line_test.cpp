@@ -38,7 +38,7 @@ std::string licence_lines() {
 // the dialogue (the input holds a whole game, which is not played); every argument the program
 // does not take is a usage error with status 2 and nothing on standard output. Arguments are
 // echoed as the password shows a word, so that none acts on the terminal.
-TEST(command_line, answers_help_and_version_and_refuses_what_it_does_not_take) {
+TEST(arguments, answers_help_and_version_and_refuses_what_it_does_not_take) {
   const std::string version =
       "snorkelbun " SNORKELBUN_VERSION "\n" + licence_lines() + texts::version_tail;
   const auto unexpected = [&](const std::string& shown) {
@@ -129,7 +129,7 @@ TEST(command_line, answers_help_and_version_and_refuses_what_it_does_not_take) {
 }
 
 // The usage fits an 80-column terminal.
-TEST(command_line, the_usage_fits_in_80_columns) {
+TEST(arguments, the_usage_fits_in_80_columns) {
   std::istringstream lines(texts::usage);
   for (std::string line; std::getline(lines, line);) {
     EXPECT_LE(line.size(), 80u) << line;
@@ -137,7 +137,7 @@ TEST(command_line, the_usage_fits_in_80_columns) {
 }
 
 // `--` alone ends the options before any: the dialogue, byte for byte as without arguments.
-TEST(command_line, a_lone_double_dash_plays_the_dialogue) {
+TEST(arguments, a_lone_double_dash_plays_the_dialogue) {
   const std::string input = "yes\n\n0\n0\n0\ntea\n";
   const program_result plain = run_program(input);
   run_options options;
@@ -151,7 +151,7 @@ TEST(command_line, a_lone_double_dash_plays_the_dialogue) {
 
 // An answer or a password that cannot be written is said on standard error, with status 1, as
 // a failed output of the dialogue is.
-TEST(command_line, an_output_that_fails_is_said_on_standard_error) {
+TEST(arguments, an_output_that_fails_is_said_on_standard_error) {
   SKIP_UNLESS_FULL_DEVICE();
   const std::vector<std::string> argument_lists[] = {
       {"--help"}, {"--version"}, {"-l", "8", "-c", "3"}, {"-n", "100", "--count", "100000"}};

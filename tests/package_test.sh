@@ -151,7 +151,11 @@ held_open() { # held_open PROGRAM, as nobody: prints "opened" or "refused".
     fifo=$(mktemp -u) && mkfifo "$fifo" && exec 4<>"$fifo" && rm "$fifo" || exit 1
     timeout 1 cat /dev/zero >&4 2>/dev/null
     LD_DEBUG=libs "$1" <&- >/dev/null 2>&4 &
-    sleep 0.5
+    # The process bears the program'\''s name once exec has made it non-dumpable or not.
+    for _ in $(seq 100); do
+      read -r _ name _ </proc/$!/stat && [ "$name" = "(snorkelbun)" ] && break
+      sleep 0.1
+    done
     if { exec 3</proc/$!/mem; } 2>/dev/null; then echo opened; else echo refused; fi
     kill -9 $! && wait $! 2>/dev/null' held_open "$1"
 }

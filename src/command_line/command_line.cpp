@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "console/descriptor_io.hpp"
+#include "console/stream_failures.hpp"
 
 namespace {
 
@@ -41,7 +42,7 @@ int answered(int error, int err) {
   if (error == 0) {
     return 0;
   }
-  write_line(err, {"snorkelbun: cannot write standard output: ", std::strerror(error)});
+  write_line(err, {cannot_write_output, std::strerror(error)});
   return 1;
 }
 

@@ -16,6 +16,7 @@
 #include "command_line/random_pool.hpp"
 #include "console/console.hpp"
 #include "console/descriptor_io.hpp"
+#include "console/stream_failures.hpp"
 #include "generator/make_password.hpp"
 #include "text/utf8.hpp"
 
@@ -53,7 +54,7 @@ std::optional<failure> read_word(console& io, int in, int err, std::string_view&
   }
   if (answer.kind == reply_kind::over) {
     if (const int error = io.read_error()) {
-      return failure{"snorkelbun: cannot read standard input: ", std::strerror(error)};
+      return failure{cannot_read_input, std::strerror(error)};
     }
     return failure{"snorkelbun: standard input ended before the word"};
   }
@@ -120,7 +121,7 @@ int write_passwords(const password_order& order, int in, int out, int err,
     return stop(io, err, {"snorkelbun: ", failure.what()});
   }
   if (const int error = io->write_error()) {
-    return stop(io, err, {"snorkelbun: cannot write standard output: ", std::strerror(error)});
+    return stop(io, err, {cannot_write_output, std::strerror(error)});
   }
   return 0;
 }

@@ -7,5 +7,5 @@
 // NEON write does, their upper ones. The C library's copies and the compiler's vectorised loops
 // leave pieces of what they moved there, and a process that blocks keeps them in its saved
 // state, where a debugger or a core dump can read them: the console calls this right before
-// each wait for input. Other CPUs: nothing.
+// each read, poll and write, any of which may block. Other CPUs: nothing.
 void wipe_registers() noexcept;
