@@ -65,10 +65,11 @@ std::optional<failure> read_word(console& io, int in, int err, std::string_view&
   return std::nullopt;
 }
 
-// Writes the passwords until the last or a failed output; returns why it stopped before, if it
-// did for another reason.
+// Reads the word, then writes the passwords until the last or a failed output; returns why it
+// stopped before, if it did for another reason. The random bytes are taken only once the word
+// is read, so that none waits in memory while the word is typed.
 std::optional<failure> write_all_passwords(console& io, const password_order& order, int in,
-                                           int err, random_source& random) {
+                                           int err, random_source::filler fill) {
   std::optional<std::string_view> word;
   if (order.word) {
     std::string_view line;
@@ -77,6 +78,8 @@ std::optional<failure> write_all_passwords(console& io, const password_order& or
     }
     word = line;
   }
+  random_pool pool(std::move(fill));
+  random_source random([&pool](std::span<std::uint8_t> block) { pool.fill(block); }, first_block);
   for (std::int64_t written = 0; written < order.count && !io.output_failed(); ++written) {
     password made = make_password(word, order.wanted, random);
     if (made.before().empty() && made.word().empty() && made.after().empty()) {
@@ -108,9 +111,8 @@ int write_passwords(const password_order& order, int in, int out, int err,
   std::optional<console> io;
   try {
     io.emplace(in, out, err);
-    random_pool pool(std::move(fill));
-    random_source random([&pool](std::span<std::uint8_t> out) { pool.fill(out); }, first_block);
-    if (const std::optional<failure> early = write_all_passwords(*io, order, in, err, random)) {
+    if (const std::optional<failure> early =
+            write_all_passwords(*io, order, in, err, std::move(fill))) {
       const failure& why = *early;
       return stop(io, err, {why.text, why.reason});
     }
