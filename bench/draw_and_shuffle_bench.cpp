@@ -1,13 +1,9 @@
 // draw_and_shuffle_bench.cpp — drawing and shuffling the elements of the largest game.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <cstddef>
-#include <cstdint>
-#include <cstring>
-#include <span>
-#include <string>
+#include <string_view>
 
+#include "../tests/support/scripted_random.hpp"
 #include "generator/compose.hpp"
 #include "generator/parse_count.hpp"
 #include "per_character.hpp"
@@ -38,15 +34,7 @@ BENCHMARK(largest_game_draw_and_shuffle)->Unit(benchmark::kMillisecond);
 // With bytes from a fast xorshift generator: the program's own share of the time, without the
 // kernel's.
 void largest_game_draw_and_shuffle_without_kernel(benchmark::State& state) {
-  std::uint64_t x = 0x9E3779B97F4A7C15u;
-  random_source random([&x](std::span<std::uint8_t> out) {
-    for (std::size_t at = 0; at < out.size(); at += sizeof x) {
-      x ^= x << 13;
-      x ^= x >> 7;
-      x ^= x << 17;
-      std::memcpy(out.data() + at, &x, std::min(sizeof x, out.size() - at));
-    }
-  });
+  random_source random = seeded(0x9E3779B97F4A7C15u);
   draw_and_shuffle(state, random);
 }
 BENCHMARK(largest_game_draw_and_shuffle_without_kernel)->Unit(benchmark::kMillisecond);

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "../tests/support/password_text.hpp"
 #include "fuzz_check.hpp"
 #include "generator/pools.hpp"
 #include "generator/render_password.hpp"

@@ -21,13 +21,6 @@
 
 namespace {
 
-// Every byte 0xFF: each draw takes the last member of its pool, and each shuffle step picks the
-// position it stands on, so the order of composition stays visible.
-random_source all_ones() {
-  return random_source(
-      [](std::span<std::uint8_t> out) { std::fill(out.begin(), out.end(), 0xFF); });
-}
-
 TEST(compose, puts_the_word_first_then_letters_digits_and_symbols) {
   const struct {
     std::optional<std::string_view> word;

@@ -10,6 +10,8 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstddef>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -190,7 +192,7 @@ TEST(console, a_failed_output_is_over_before_any_read) {
 }
 
 // A non-blocking input that has nothing yet is waited on; a non-blocking output that is full
-// is waited on until its reader takes more. The reader gives up after a minute, so that a
+// is waited on until its reader takes more. The reader gives up after ten seconds, so that a
 // console that writes less than everything fails the test instead of holding the run up; it
 // then closes its end, so that a console still writing fails too.
 TEST(console, waits_on_non_blocking_descriptors) {
@@ -205,7 +207,7 @@ TEST(console, waits_on_non_blocking_descriptors) {
   std::string received;
   std::thread other_side([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     char buffer[4096];
     while (received.size() < large.size() + 2) {
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -233,6 +235,115 @@ TEST(console, waits_on_non_blocking_descriptors) {
   EXPECT_TRUE(received == large + "\n?") << "received " << received.size() << " bytes";
   for (const int fd : {input[0], input[1], output[0], output[1]}) {
     close(fd);
+  }
+}
+
+// A secret piece is wiped where it stands as soon as the console has taken it: one copied into
+// the output buffer at once, one larger than the buffer part by part as write() takes it, every
+// byte of every 64 KiB part. A constant text is written as it is.
+TEST(console, a_secret_piece_is_wiped_where_it_stood_once_taken) {
+  const struct {
+    std::size_t size;
+    const char* why;
+  } rows[] = {
+      {5, "copied into the output buffer"},
+      {(std::size_t{64} << 10) * 3 + 100, "written straight from where it stands, in parts"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.why);
+    std::string secret(row.size, '\0');
+    for (std::size_t at = 0; at < secret.size(); ++at) {
+      secret[at] = static_cast<char>('a' + at % 26);
+    }
+    const std::string written = secret;
+    const scratch_file out_file;
+    const int out = open(out_file.path.c_str(), O_WRONLY);
+    {
+      console io(-1, out, out, {8, 8});
+      io.print_text({"<", std::span<char>(secret), ">"});
+      EXPECT_EQ(secret.find_first_not_of('\0'), std::string::npos)
+          << "not wiped from " << secret.find_first_not_of('\0') << " on";
+      EXPECT_TRUE(io.flush());
+    }
+    EXPECT_TRUE(out_file.read() == "<" + written + ">\n");
+    close(out);
+  }
+}
+
+// An answer too long to be taken leaves nothing of itself in the input buffer once it is
+// dropped: neither what filled the buffer before the drop began, nor what later reads brought,
+// nor its tail in the read that also holds the next answer. With a buffer of 8 bytes and answers
+// of up to 3, read from a file, the next answer "ok" then stands at a known place in that
+// buffer, and every other byte of it is zero.
+TEST(console, a_dropped_answer_leaves_nothing_of_itself_in_the_buffer) {
+  const struct {
+    std::string input;
+    std::size_t before;
+    const char* why;
+  } rows[] = {
+      {"abcdefgh"
+       "i\nok\n",
+       2, "what filled the buffer, outlasting a shorter last read"},
+      {"abcdefgh"
+       "ABCDEFGH"
+       "i\nok\n",
+       2, "a whole read in the middle"},
+      {"abcdefgh"
+       "ijk\nok\n",
+       4, "the tail before the line feed, in the last read"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.why);
+    const scratch_file in_file(row.input);
+    const int in = open(in_file.path.c_str(), O_RDONLY);
+    const int out = open("/dev/null", O_WRONLY);
+    {
+      console io(in, out, out, {8, 3});
+      EXPECT_EQ(shown(io.prompted_read("?")), "too long");
+      const reply next = io.prompted_read("?");
+      ASSERT_EQ(shown(next), "line:ok");
+      const std::string expected =
+          std::string(row.before, '\0') + "ok\n" + std::string(8 - row.before - 3, '\0');
+      EXPECT_EQ(std::string(next.text.data() - row.before, 8), expected);
+    }
+    close(in);
+    close(out);
+  }
+}
+
+// After a long answer the input buffer goes back to its usual size at the next read, whatever
+// size it had grown to: the next answer is read into a buffer of its own, pages away from the
+// large one, not after the long answer in it.
+TEST(console, the_input_buffer_shrinks_back_after_any_long_answer) {
+  const struct {
+    std::size_t length;
+    const char* why;
+  } rows[] = {
+      {5, "grown once"},
+      {9, "grown twice"},
+      {20, "grown to its largest"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.why);
+    const std::string answer(row.length, 'a');
+    const scratch_file in_file(answer + "\nok\n");
+    const int in = open(in_file.path.c_str(), O_RDONLY);
+    const int out = open("/dev/null", O_WRONLY);
+    {
+      console io(in, out, out, {4, 20});
+      const reply first = io.prompted_read("?");
+      ASSERT_EQ(shown(first), "line:" + answer);
+      const char* const large = first.text.data();
+      const reply next = io.prompted_read("?");
+      ASSERT_EQ(shown(next), "line:ok");
+      const std::size_t apart = next.text.data() > large
+                                    ? static_cast<std::size_t>(next.text.data() - large)
+                                    : static_cast<std::size_t>(large - next.text.data());
+      EXPECT_GE(apart, static_cast<std::size_t>(sysconf(_SC_PAGESIZE)))
+          << "the next answer is still in the large buffer";
+    }
+    close(in);
+    close(out);
   }
 }
 

@@ -16,17 +16,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 jobs=${JOBS:-$(nproc)}
 
-passed=0
-failed=0
-check() { # check DESCRIPTION COMMAND...: passes when the command succeeds.
-  local what=$1
-  shift
-  if "$@"; then
-    passed=$((passed + 1)) && echo "ok: $what"
-  else
-    failed=$((failed + 1)) && echo "FAILED: $what"
-  fi
-}
+source "$(dirname "$0")/checks.sh"
 ran() { # ran LOG COMMAND...: runs the command with its output in LOG, shown when it fails.
   local log=$1
   shift
@@ -83,5 +73,4 @@ check "install-strip installs the same two files with the same modes" \
 check "make uninstall" ran "$work/uninstall.log" make uninstall BUILD="$work/build-make" DESTDIR="$stripped"
 check "make uninstall removes every file installed" [ -z "$(installed "$stripped")" ]
 
-echo "distribution_build_test: $passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+checks_summary distribution_build_test

@@ -2,7 +2,6 @@
 // 16 MiB lines, a last line without a line feed, the end of input, a closed or unreadable
 // standard input, and a standard output that is closed or cannot be written.
 #include <fcntl.h>
-#include <poll.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -21,7 +20,6 @@
 #include "support/live_program.hpp"
 #include "support/prompts.hpp"
 #include "support/run_program.hpp"
-#include "support/scratch_file.hpp"
 #include "support/texts.hpp"
 #include "support/transcripts.hpp"
 
@@ -70,46 +68,14 @@ std::string cannot_write(int error) {
   return "snorkelbun: cannot write standard output: "s + std::strerror(error) + "\n";
 }
 
-enum class input_kind { file, closed, directory };
-enum class output_kind { file, closed, full_device };
-
-struct run_result {
-  std::string out;
-  std::string err;
-  int status = -1;
-};
-
-run_result run(std::string_view input, input_kind in = input_kind::file,
-               output_kind out = output_kind::file) {
-  const scratch_file in_file(input);
-  const scratch_file out_file;
-  const scratch_file err_file;
-  child_streams streams;
-  streams.in = in == input_kind::file        ? open(in_file.path.c_str(), O_RDONLY)
-               : in == input_kind::directory ? open("/", O_RDONLY)
-                                             : -1;
-  streams.out = out == output_kind::file          ? open(out_file.path.c_str(), O_WRONLY)
-                : out == output_kind::full_device ? open(full_device_path, O_WRONLY)
-                                                  : -1;
-  streams.err = open(err_file.path.c_str(), O_WRONLY);
-  const pid_t child = start_program(streams);
-  for (const int fd : {streams.in, streams.out, streams.err}) {
-    if (fd >= 0) {
-      close(fd);
-    }
-  }
-  const child_end end = wait_program(child);
-  return {out_file.read(), err_file.read(), end.status};
-}
-
 // The output of a run that answers everything well, and of runs whose input ends at each
 // prompt.
 struct clean_runs {
-  run_result whole = run(reach(std::size(answers)));
-  std::vector<run_result> ended_at;
+  program_result whole = run_program(reach(std::size(answers)));
+  std::vector<program_result> ended_at;
   clean_runs() {
     for (std::size_t stop = 0; stop < stop_count; ++stop) {
-      ended_at.push_back(run(reach(stop)));
+      ended_at.push_back(run_program(reach(stop)));
     }
   }
 };
@@ -127,7 +93,7 @@ TEST(bad_input, end_of_input_at_every_prompt_ends_the_program_at_once) {
   std::size_t previous_end = 0;
   for (std::size_t stop = 0; stop < stop_count; ++stop) {
     SCOPED_TRACE(stops[stop].name);
-    const run_result& ended = clean().ended_at[stop];
+    const program_result& ended = clean().ended_at[stop];
     EXPECT_EQ(ended.status, 0);
     EXPECT_EQ(ended.err, "");
     ASSERT_EQ(whole.compare(0, ended.out.size(), ended.out), 0) << "a prefix of the dialogue";
@@ -248,7 +214,7 @@ TEST(bad_input, bad_lines_at_every_prompt_are_asked_again_or_taken_and_nothing_i
     for (const bad_line& bad : bad_lines_at(stop)) {
       SCOPED_TRACE(std::string(stops[stop].name) + ": " + bad.why);
       if (bad.expected == outcome::taken) {
-        const run_result result = run(reach(stop) + bad.line + rest_after(stop));
+        const program_result result = run_program(reach(stop) + bad.line + rest_after(stop));
         EXPECT_EQ(result.status, 0);
         EXPECT_EQ(result.err, "");
         EXPECT_TRUE(result.out == with_first_password(clean().whole.out, bad.password))
@@ -256,7 +222,7 @@ TEST(bad_input, bad_lines_at_every_prompt_are_asked_again_or_taken_and_nothing_i
         continue;
       }
       // Asked again: the question, written once more, is what ended the output before.
-      const run_result again = run(reach(stop) + bad.line);
+      const program_result again = run_program(reach(stop) + bad.line);
       ASSERT_EQ(again.out.compare(0, before.size(), before), 0);
       const std::string question = again.out.substr(before.size());
       EXPECT_NE(question.find(stops[stop].phrase), std::string::npos) << "the same question";
@@ -267,8 +233,8 @@ TEST(bad_input, bad_lines_at_every_prompt_are_asked_again_or_taken_and_nothing_i
       EXPECT_EQ(std::count(again.err.begin(), again.err.end(), '\n'), hint ? 1 : 0) << again.err;
       EXPECT_TRUE(again.err.empty() || again.err.back() == '\n');
 
-      const run_result result =
-          run(reach(stop) + bad.line + answers[stop] + "\n" + rest_after(stop));
+      const program_result result =
+          run_program(reach(stop) + bad.line + answers[stop] + "\n" + rest_after(stop));
       EXPECT_EQ(result.status, 0);
       EXPECT_EQ(result.err, again.err);
       EXPECT_TRUE(result.out == before + question + clean().whole.out.substr(before.size()))
@@ -284,8 +250,8 @@ TEST(bad_input, a_last_line_without_a_line_feed_counts_as_a_line_at_every_prompt
     for (const std::string& last : {answer, "0\0"s, std::string(mib16, '5')}) {
       SCOPED_TRACE(std::string(stops[stop].name) + ", last line of " + std::to_string(last.size()) +
                    " bytes");
-      const run_result without = run(reach(stop) + last);
-      const run_result with = run(reach(stop) + last + "\n");
+      const program_result without = run_program(reach(stop) + last);
+      const program_result with = run_program(reach(stop) + last + "\n");
       EXPECT_EQ(without.status, 0);
       EXPECT_EQ(without.status, with.status);
       EXPECT_TRUE(without.out == with.out);
@@ -319,12 +285,12 @@ TEST(bad_input, a_last_line_without_a_line_feed_is_taken_as_typed) {
 // was written before the read.
 TEST(bad_input, a_closed_or_unreadable_standard_input_is_a_read_error) {
   const struct {
-    input_kind in;
+    input_stream in;
     int error;
-  } cases[] = {{input_kind::closed, EBADF}, {input_kind::directory, EISDIR}};
+  } cases[] = {{input_stream::closed, EBADF}, {input_stream::directory, EISDIR}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::strerror(c.error));
-    const run_result result = run("", c.in);
+    const program_result result = run_program("", {.in = c.in});
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err,
               "snorkelbun: cannot read standard input: "s + std::strerror(c.error) + "\n");
@@ -356,15 +322,15 @@ TEST(bad_input, a_pipe_closed_at_every_prompt_ends_the_program_at_once) {
 // program ends at once with status 1, saying why on standard error, as a truncated password in
 // a file would otherwise have no explanation.
 TEST(bad_input, a_closed_or_full_standard_output_ends_the_program_with_status_1) {
-  std::vector<output_kind> kinds = {output_kind::closed};
+  std::vector<output_stream> kinds = {output_stream::closed};
   if (have_full_device()) {
-    kinds.push_back(output_kind::full_device);
+    kinds.push_back(output_stream::full_device);
   }
-  for (const output_kind out : kinds) {
-    SCOPED_TRACE(out == output_kind::closed ? "closed" : "/dev/full");
-    const run_result result = run(reach(std::size(answers)), input_kind::file, out);
+  for (const output_stream out : kinds) {
+    SCOPED_TRACE(out == output_stream::closed ? "closed" : "/dev/full");
+    const program_result result = run_program(reach(std::size(answers)), {.out = out});
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, cannot_write(out == output_kind::closed ? EBADF : ENOSPC));
+    EXPECT_EQ(result.err, cannot_write(out == output_stream::closed ? EBADF : ENOSPC));
   }
 }
 
@@ -378,29 +344,10 @@ TEST(bad_input, a_closed_output_ends_a_long_session_with_a_failure_status) {
       input += "0\n0\n0\nw\n\n";
     }
     const program_result run =
-        run_program(input, {.broken_stdout = true, .ignore_sigpipe = ignore_sigpipe});
+        run_program(input, {.out = output_stream::broken_pipe, .ignore_sigpipe = ignore_sigpipe});
     EXPECT_EQ(run.status, ignore_sigpipe ? 1 : 128 + SIGPIPE);
     EXPECT_EQ(run.err, ignore_sigpipe ? cannot_write(EPIPE) : "");
   }
-}
-
-// Reads from `fd` until `phrase` has appeared; false when it has not within `seconds` or the
-// output ended first.
-bool read_until(int fd, std::string_view phrase, int seconds) {
-  std::string seen;
-  while (seen.find(phrase) == std::string::npos) {
-    pollfd ready{fd, POLLIN, 0};
-    if (poll(&ready, 1, seconds * 1000) <= 0) {
-      return false;
-    }
-    char chunk[4096];
-    const ssize_t got = read(fd, chunk, sizeof chunk);
-    if (got <= 0) {
-      return false;
-    }
-    seen.append(chunk, static_cast<std::size_t>(got));
-  }
-  return true;
 }
 
 enum class failing_output { full_device, pipe_without_reader, pipe_closed_at_consent };
@@ -429,42 +376,41 @@ TEST(bad_input, a_failed_write_ends_the_program_with_status_1_while_its_input_st
     if (c.how == failing_output::full_device && !have_full_device()) {
       continue;
     }
-    int input[2];
-    int output[2] = {-1, -1};
-    ASSERT_EQ(pipe(input), 0);
-    child_streams streams;
-    streams.in = input[0];
-    if (c.how == failing_output::full_device) {
-      streams.out = open(full_device_path, O_WRONLY);
-    } else {
-      ASSERT_EQ(pipe(output), 0);
-      streams.out = output[1];
-      if (c.how == failing_output::pipe_without_reader) {
-        close(output[0]);
-        output[0] = -1;
-      }
-    }
-    streams.err = open("/dev/null", O_WRONLY);
     child_options options;
     options.ignore_sigpipe = true;
-    const pid_t child = start_program(streams, options);
-    for (const int fd : {streams.in, streams.out, streams.err}) {
-      close(fd);
-    }
-
-    bool answered = true;
+    std::optional<child_end> end;
     if (c.how == failing_output::pipe_closed_at_consent) {
-      answered = read_until(output[0], prompt_phrase::consent, 10);
-      close(output[0]);
-      answered = answered && write(input[1], "yes\n", 4) == 4;
+      live_program program(live_program::wiring::pipes, options);
+      EXPECT_TRUE(program.wait_for(prompt_phrase::consent, 10))
+          << "the consent question was not shown";
+      program.close_output();
+      program.type("yes\n");
+      end = program.wait_end(10);
+    } else {
+      int input[2];
+      ASSERT_EQ(pipe(input), 0);
+      child_streams streams;
+      streams.in = input[0];
+      if (c.how == failing_output::full_device) {
+        streams.out = open(full_device_path, O_WRONLY);
+      } else {
+        int output[2];
+        ASSERT_EQ(pipe(output), 0);
+        close(output[0]);
+        streams.out = output[1];
+      }
+      streams.err = open("/dev/null", O_WRONLY);
+      const pid_t child = start_program(streams, options);
+      for (const int fd : {streams.in, streams.out, streams.err}) {
+        close(fd);
+      }
+      end = wait_program_for(child, 10);
+      if (!end) {
+        kill(child, SIGKILL);
+        wait_program(child);
+      }
+      close(input[1]);
     }
-    std::optional<child_end> end = wait_program_for(child, 10);
-    if (!end) {
-      kill(child, SIGKILL);
-      wait_program(child);
-    }
-    close(input[1]);
-    EXPECT_TRUE(answered) << "the consent question was not shown";
     EXPECT_TRUE(end) << "still waiting for a line after its output failed";
     if (end) {
       EXPECT_EQ(end->status, 1);

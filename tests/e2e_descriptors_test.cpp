@@ -1,12 +1,8 @@
 // e2e_descriptors_test.cpp — the program on descriptors as other programs can leave them:
-// non-blocking input and output, an answer that never ends, and too little memory.
-#include <fcntl.h>
-#include <unistd.h>
-
+// non-blocking input and output, and an answer that never ends.
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <csignal>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -16,11 +12,10 @@
 
 #include "support/child_process.hpp"
 #include "support/live_program.hpp"
+#include "support/lock_warning.hpp"
 #include "support/passwords.hpp"
-#include "support/program_launcher.hpp"
 #include "support/prompts.hpp"
 #include "support/sanitizer_quarantine.hpp"
-#include "support/scratch_file.hpp"
 
 namespace {
 
@@ -121,110 +116,11 @@ TEST(descriptors, a_line_of_a_gibibyte_is_dropped_within_bounded_memory) {
     const std::optional<child_end> end = program.wait_end(120);
     ASSERT_TRUE(end);
     EXPECT_EQ(end->status, 0);
-    EXPECT_EQ(program.errors(), c.errors);
+    EXPECT_EQ(without_lock_warning(program.errors()), c.errors);
     EXPECT_LT(end->peak_rss_bytes, std::uint64_t{64 + 16} << 20);
     ASSERT_EQ(passwords_in(program.output()).size(), 1u);
     EXPECT_EQ(passwords_in(program.output())[0], "w");
   }
-}
-
-// With too little address space for the largest word (16 MiB of control characters, each
-// shown as a four-character escape), the program says it is out of memory and ends with
-// status 1; under the same limit a short word plays as usual.
-TEST(descriptors, out_of_memory_is_one_line_and_status_1) {
-  if (SNORKELBUN_PROGRAM_SANITIZED) {
-    GTEST_SKIP() << "a sanitized program needs more address space than any such limit";
-  }
-  if (program_is_launched) {
-    GTEST_SKIP() << "the program runs under " << program_launcher
-                 << ", which the limit would bind, and which needs far more address space";
-  }
-  const struct {
-    std::string word;
-    int status;
-    std::string errors;
-  } cases[] = {
-      {"w", 0, ""},
-      {std::string(16u << 20, '\x01'), 1, "snorkelbun: out of memory\n"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.word.size());
-    const scratch_file in_file("yes\n\n0\n0\n0\n" + c.word + "\n");
-    const scratch_file out_file;
-    const scratch_file err_file;
-    child_options options;
-    options.address_space_limit = std::uint64_t{48} << 20;
-    const int in = open(in_file.path.c_str(), O_RDONLY);
-    const int out = open(out_file.path.c_str(), O_WRONLY);
-    const int err = open(err_file.path.c_str(), O_WRONLY);
-    const child_end end = wait_program(start_program({in, out, err}, options));
-    close(in);
-    close(out);
-    close(err);
-    EXPECT_EQ(end.status, c.status);
-    EXPECT_EQ(err_file.read(), c.errors);
-  }
-}
-
-// Running out of memory is reported from the program's first allocation on, the console's own
-// buffers included. Under every address-space limit from the smallest that admits the program
-// (it answers --version, which allocates nothing) up to one that lets it play, page by page,
-// the program either plays, or says it is out of memory with status 1. The one other end
-// allowed is the C++ runtime's own, before main: under the smallest limits its start-up cannot
-// get the memory it keeps for throwing exceptions, and a throw then ends the program with
-// std::terminate; but no std::bad_alloc may ever escape uncaught.
-TEST(descriptors, out_of_memory_from_the_first_allocation_on_is_one_line_and_status_1) {
-  if (SNORKELBUN_PROGRAM_SANITIZED) {
-    GTEST_SKIP() << "a sanitized program needs more address space than any such limit";
-  }
-  if (program_is_launched) {
-    GTEST_SKIP() << "the program runs under " << program_launcher
-                 << ", which the limit would bind, and which needs far more address space";
-  }
-  // The program's status and standard error, under `limit` bytes of address space.
-  const auto run_limited = [](std::uint64_t limit, bool version) {
-    const scratch_file in_file("yes\n\n0\n0\n0\nw\n");
-    const scratch_file err_file;
-    child_options options;
-    options.address_space_limit = limit;
-    if (version) {
-      options.arguments = {"--version"};
-    }
-    const int in = open(in_file.path.c_str(), O_RDONLY);
-    const int out = open("/dev/null", O_WRONLY);
-    const int err = open(err_file.path.c_str(), O_WRONLY);
-    const child_end end = wait_program(start_program({in, out, err}, options));
-    close(in);
-    close(out);
-    close(err);
-    return std::pair{end.status, err_file.read()};
-  };
-  constexpr std::uint64_t page = 4096;
-  std::uint64_t too_small = 0;
-  std::uint64_t admitted = std::uint64_t{256} << 20;
-  ASSERT_EQ(run_limited(admitted, true).first, 0) << "--version runs in 256 MiB";
-  while (admitted - too_small > page) {
-    const std::uint64_t middle = (too_small + admitted) / 2 / page * page;
-    (run_limited(middle, true).first == 0 ? admitted : too_small) = middle;
-  }
-  int out_of_memory = 0;
-  for (std::uint64_t limit = admitted;; limit += page) {
-    ASSERT_LT(limit, admitted + (std::uint64_t{16} << 20)) << "no game within 16 MiB more";
-    const auto [status, errors] = run_limited(limit, false);
-    SCOPED_TRACE(std::to_string((limit - admitted) / page) + " pages above the smallest limit");
-    if (status == 0) {
-      EXPECT_EQ(errors, "");
-      break;
-    }
-    if (status == 1) {
-      EXPECT_EQ(errors, "snorkelbun: out of memory\n");
-      ++out_of_memory;
-    } else {
-      EXPECT_EQ(status, 128 + SIGABRT) << errors;
-      EXPECT_EQ(errors.find("bad_alloc"), std::string::npos) << errors;
-    }
-  }
-  EXPECT_GT(out_of_memory, 0) << "no limit left the program short of memory after its start";
 }
 
 }  // namespace

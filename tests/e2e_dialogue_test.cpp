@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
+#include "support/passwords.hpp"
 #include "support/run_program.hpp"
 #include "support/texts.hpp"
 #include "support/transcripts.hpp"
@@ -11,24 +13,14 @@ namespace {
 
 using namespace texts;
 
-// The password text of a finished game, cut from the program's output.
-std::string password_in(const std::string& out) {
-  const std::size_t start = out.find(announcement_prefix);
-  if (start == std::string::npos) {
-    return "(no announcement)";
-  }
-  const std::size_t first = start + announcement_prefix.size();
-  return out.substr(first, out.find(announcement_suffix, first) - first);
-}
-
-TEST(e2e_dialogue, opening_sequence_and_first_question) {
+TEST(dialogue, opening_sequence_and_first_question) {
   const program_result run = run_program(past_opening);
   EXPECT_EQ(run.out, opening() + letters_question);
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.status, 0);
 }
 
-TEST(e2e_dialogue, consent_passes_for_the_eight_case_forms_of_yes) {
+TEST(dialogue, consent_passes_for_the_eight_case_forms_of_yes) {
   for (const char* yes : {"yes", "Yes", "yEs", "yeS", "YEs", "YeS", "yES", "YES"}) {
     SCOPED_TRACE(yes);
     const program_result run = run_program(std::string(yes) + "\n");
@@ -37,7 +29,7 @@ TEST(e2e_dialogue, consent_passes_for_the_eight_case_forms_of_yes) {
   }
 }
 
-TEST(e2e_dialogue, consent_refusals_ask_again_and_write_nothing_else) {
+TEST(dialogue, consent_refusals_ask_again_and_write_nothing_else) {
   const struct {
     std::string answer;
     const char* why;
@@ -68,7 +60,7 @@ TEST(e2e_dialogue, consent_refusals_ask_again_and_write_nothing_else) {
   }
 }
 
-TEST(e2e_dialogue, any_line_at_the_start_prompt_starts_the_first_game) {
+TEST(dialogue, any_line_at_the_start_prompt_starts_the_first_game) {
   for (const std::string start : {"", "no", "anything at all", "\xFE\xFF", " "}) {
     SCOPED_TRACE(start);
     const program_result run = run_program("yes\n" + start + "\n");
@@ -77,7 +69,7 @@ TEST(e2e_dialogue, any_line_at_the_start_prompt_starts_the_first_game) {
   }
 }
 
-TEST(e2e_dialogue, games_with_no_drawn_characters_show_the_word_as_rendered) {
+TEST(dialogue, games_with_no_drawn_characters_show_the_word_as_rendered) {
   const struct {
     std::string counts;
     std::string word;
@@ -114,13 +106,12 @@ TEST(e2e_dialogue, games_with_no_drawn_characters_show_the_word_as_rendered) {
   }
 }
 
-TEST(e2e_dialogue, password_holds_the_asked_characters_of_each_pool) {
+TEST(dialogue, password_holds_the_asked_characters_of_each_pool) {
   const program_result run = run_program(past_opening + "7\n5\n3\nNo\n");
-  const std::string password = password_in(run.out);
+  const std::string password = first_password_in(run.out);
   ASSERT_EQ(password.size(), 15u) << password;
   int letters = 0, symbols = 0, digits = 0;
   for (const char c : password) {
-    const std::string_view s(&c, 1);
     letters += std::string_view("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ").find(c) !=
                std::string_view::npos;
     symbols += std::string_view("!#$%&()*+").find(c) != std::string_view::npos;
@@ -131,21 +122,21 @@ TEST(e2e_dialogue, password_holds_the_asked_characters_of_each_pool) {
   EXPECT_EQ(digits, 3);
 }
 
-TEST(e2e_dialogue, the_word_stays_whole_among_the_drawn_characters) {
+TEST(dialogue, the_word_stays_whole_among_the_drawn_characters) {
   const program_result run = run_program(past_opening + "20\n20\n20\nZ'Q'Z\n");
-  const std::string password = password_in(run.out);
+  const std::string password = first_password_in(run.out);
   EXPECT_EQ(password.size(), 60u + 5u);
   EXPECT_NE(password.find("\"ZQZ\""), std::string::npos) << password;
 }
 
-TEST(e2e_dialogue, an_empty_menu_answer_starts_the_next_game_at_once) {
+TEST(dialogue, an_empty_menu_answer_starts_the_next_game_at_once) {
   const program_result run = run_program(past_opening + "0\n0\n0\nfirst\n\n0\n0\n0\nsecond\n");
   EXPECT_EQ(run.out,
             opening() + game_showing("first") + menu_prompt + game_showing("second") + menu_prompt);
   EXPECT_EQ(run.status, 0);
 }
 
-TEST(e2e_dialogue, unrecognised_menu_answers_ask_again_and_write_nothing_else) {
+TEST(dialogue, unrecognised_menu_answers_ask_again_and_write_nothing_else) {
   const struct {
     std::string answer;
     const char* why;
@@ -178,7 +169,7 @@ TEST(e2e_dialogue, unrecognised_menu_answers_ask_again_and_write_nothing_else) {
   }
 }
 
-TEST(e2e_dialogue, the_advice_answer_shows_the_page_then_the_next_game) {
+TEST(dialogue, the_advice_answer_shows_the_page_then_the_next_game) {
   EXPECT_EQ(advice_page.size(), 583u);
   for (const std::string advice : {"i", "I"}) {
     for (const std::string the_end : {"", "i", "no", "123", "\xFF\xFE", "   "}) {
@@ -193,7 +184,7 @@ TEST(e2e_dialogue, the_advice_answer_shows_the_page_then_the_next_game) {
   }
 }
 
-TEST(e2e_dialogue, the_advice_page_can_be_chosen_after_every_game) {
+TEST(dialogue, the_advice_page_can_be_chosen_after_every_game) {
   std::string input = past_opening;
   std::string expected = opening();
   for (int round = 0; round < 5; ++round) {
@@ -205,22 +196,22 @@ TEST(e2e_dialogue, the_advice_page_can_be_chosen_after_every_game) {
   EXPECT_EQ(run.status, 0);
 }
 
-TEST(e2e_dialogue, a_refused_count_gets_a_hint_and_the_same_question_again) {
+TEST(dialogue, a_refused_count_gets_a_hint_and_the_same_question_again) {
   const program_result run = run_program(past_opening + "2\nabc\n1000001\n1\n1.5\n\n0\nNo\n");
   EXPECT_EQ(run.out, opening() + letters_question + symbols_question + symbols_question +
                          symbols_question + numbers_question + numbers_question + numbers_question +
-                         word_question + shown(password_in(run.out)) + menu_prompt);
+                         word_question + shown(first_password_in(run.out)) + menu_prompt);
   EXPECT_EQ(run.err, count_hint + count_hint + count_hint + count_hint);
-  EXPECT_EQ(password_in(run.out).size(), 3u) << "the earlier answers were kept";
+  EXPECT_EQ(first_password_in(run.out).size(), 3u) << "the earlier answers were kept";
 }
 
-TEST(e2e_dialogue, the_count_limit_is_one_million) {
+TEST(dialogue, the_count_limit_is_one_million) {
   const program_result run = run_program(past_opening + "1000000\n0\n0\nNo\n");
-  EXPECT_EQ(password_in(run.out).size(), 1000000u);
+  EXPECT_EQ(first_password_in(run.out).size(), 1000000u);
   EXPECT_EQ(run.err, "");
 }
 
-TEST(e2e_dialogue, a_word_that_is_not_utf8_gets_a_hint_and_the_question_again) {
+TEST(dialogue, a_word_that_is_not_utf8_gets_a_hint_and_the_question_again) {
   const program_result run = run_program(past_opening + "0\n0\n0\nab\xC3\n\xED\xA0\x80\nok\n");
   EXPECT_EQ(run.out, opening() + letters_question + symbols_question + numbers_question +
                          word_question + word_question + word_question + shown("ok") + menu_prompt);
@@ -229,7 +220,7 @@ TEST(e2e_dialogue, a_word_that_is_not_utf8_gets_a_hint_and_the_question_again) {
 
 // A word one byte longer than the longest answer taken is dropped whole, with a hint of its own;
 // the game goes on with the next answer.
-TEST(e2e_dialogue, a_word_over_sixteen_mebibytes_gets_a_hint_and_the_question_again) {
+TEST(dialogue, a_word_over_sixteen_mebibytes_gets_a_hint_and_the_question_again) {
   const std::string too_long((16u << 20) + 1, 'q');
   const program_result run = run_program(past_opening + "0\n0\n0\n" + too_long + "\nok\n");
   EXPECT_EQ(run.out, opening() + letters_question + symbols_question + numbers_question +
@@ -237,10 +228,10 @@ TEST(e2e_dialogue, a_word_over_sixteen_mebibytes_gets_a_hint_and_the_question_ag
   EXPECT_EQ(run.err, long_word_hint);
 }
 
-TEST(e2e_dialogue, a_word_of_sixteen_mebibytes_is_shown_whole) {
+TEST(dialogue, a_word_of_sixteen_mebibytes_is_shown_whole) {
   const std::string word(16u << 20, 'q');
   const program_result run = run_program(past_opening + "1\n1\n1\n" + word + "\n");
-  const std::string password = password_in(run.out);
+  const std::string password = first_password_in(run.out);
   EXPECT_EQ(password.size(), word.size() + 3);
   EXPECT_NE(password.find(word), std::string::npos);
   EXPECT_EQ(run.status, 0);

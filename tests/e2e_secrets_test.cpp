@@ -26,6 +26,7 @@
 
 #include "support/child_process.hpp"
 #include "support/live_program.hpp"
+#include "support/lock_warning.hpp"
 #include "support/out_of_reach.hpp"
 #include "support/passwords.hpp"
 #include "support/process_memory.hpp"
@@ -34,6 +35,8 @@
 #include "support/prompts.hpp"
 #include "support/scratch_file.hpp"
 #include "support/secret_search.hpp"
+#include "support/texts.hpp"
+#include "support/transcripts.hpp"
 
 namespace {
 
@@ -299,43 +302,79 @@ TEST(secrets, core_dumps_and_memory_reads_by_the_same_user_are_refused) {
 // The longest answer the program takes, 16 MiB.
 constexpr std::size_t longest_answer = std::size_t{16} << 20;
 
-// The program waits for an answer, at the menu after a game of 30 letters, 20 symbols and 20
-// digits and at the next game's first question: no register, general or vector, holds 8 bytes of
-// the password or of the element list before the shuffle. The C library's copies and the
-// vectorised loops leave such pieces in the vector registers, which a debugger (root's, here)
-// or a core dump reads from a process waiting in a read; the console clears them before it
-// waits.
-TEST(secrets, no_register_holds_a_secret_while_the_program_waits_for_an_answer) {
+// The program is stopped in each kind of wait, and no register, general or vector (the whole
+// XSAVE area on x86-64: xmm, ymm, zmm and the mask registers, whichever the CPU has), holds 8
+// bytes of the password, of the word, or of the element list before the shuffle; the mask
+// registers, when there are any, are all zeros. The C library's copies, its scans and the
+// vectorised loops leave such pieces in the vector registers, which a debugger (root's, here) or
+// a core dump reads from a process blocked in a system call; the console clears them before
+// every read, poll and write. The waits: reads and a poll for reading at an answer, after a small
+// game and after the largest game with a word; a poll for writing and a blocked write while the
+// largest password waits for a reader that does not read.
+TEST(secrets, no_register_holds_a_secret_while_the_program_waits_in_a_system_call) {
   SKIP_UNLESS_IN_REACH(look_at::registers);
-  live_program program(live_program::wiring::pipes);
-  ASSERT_TRUE(program.wait_for(prompt_phrase::consent));
-  program.type("yes\n\n30\n20\n20\nno\n");
+  const std::string word = random_word();
+  const std::string small_game = "yes\n\n30\n20\n20\n";
+  const std::string largest_game = "yes\n\n1000000\n1000000\n1000000\n" + word + "\n";
+  enum class output_reader { reads, stops, stops_nonblocking };
   const struct {
-    const char* where;
-    std::string_view waits_for;
-    std::string answer;
+    const char* why;
+    std::string answers;
+    // The text written last before the stop; none while the password is written.
+    std::string_view stop_at;
+    bool nonblocking_input;
+    output_reader reader;
+    system_call call;
   } stops[] = {
-      {"at the menu", prompt_phrase::menu, "\n"},
-      {"at the next game's first question", prompt_phrase::letters, ""},
+      {"a read at the menu after a small game", small_game + "no\n", prompt_phrase::menu, false,
+       output_reader::reads, system_call::read},
+      {"a read at the next game's first question", small_game + "no\n\n", prompt_phrase::letters,
+       false, output_reader::reads, system_call::read},
+      {"a read at the menu after the largest game with a word", largest_game, prompt_phrase::menu,
+       false, output_reader::reads, system_call::read},
+      {"a poll for reading at the menu after the largest game with a word", largest_game,
+       prompt_phrase::menu, true, output_reader::reads, system_call::poll},
+      {"a poll for writing while the largest password waits for its reader", largest_game, "",
+       false, output_reader::stops_nonblocking, system_call::poll},
+      {"a blocked write while the largest password waits for its reader", largest_game, "", false,
+       output_reader::stops, system_call::write},
   };
   for (const auto& stop : stops) {
-    SCOPED_TRACE(stop.where);
-    ASSERT_TRUE(program.wait_for(stop.waits_for)) << program.output();
-    ASSERT_TRUE(wait_until_in_call(program.pid(), system_call::read)) << "waits for an answer";
+    SCOPED_TRACE(stop.why);
+    child_options options;
+    options.nonblocking_input = stop.nonblocking_input;
+    options.nonblocking_output = stop.reader == output_reader::stops_nonblocking;
+    live_program program(live_program::wiring::pipes, options);
+    program.type(stop.answers);
+    if (!stop.stop_at.empty()) {
+      ASSERT_TRUE(program.wait_for(stop.stop_at)) << program.errors();
+    }
+    const std::optional<int> fd = stop.call == system_call::read    ? STDIN_FILENO
+                                  : stop.call == system_call::write ? STDOUT_FILENO
+                                                                    : std::optional<int>();
+    ASSERT_TRUE(wait_until_in_call(program.pid(), stop.call, fd)) << "waits";
     const std::vector<mapping> registers = registers_of(program.pid());
     ASSERT_FALSE(registers.empty());
+    if (stop.stop_at != prompt_phrase::menu) {
+      // The whole password, once the reader has taken it.
+      ASSERT_TRUE(program.wait_for(prompt_phrase::menu)) << program.errors();
+    }
     const std::vector<std::string_view> passwords = passwords_in(program.output());
     ASSERT_EQ(passwords.size(), 1u);
-    ASSERT_EQ(passwords[0].size(), 70u);
-    secret_runs runs{8, {}};
-    runs.add(passwords[0], "password");
-    for (const std::string& found : findings(registers, runs)) {
+    for (const std::string& found : findings_of(registers, passwords[0], 8, "password")) {
+      ADD_FAILURE() << found;
+    }
+    for (const std::string& found : findings_of(registers, word, 8, "the word as typed")) {
       ADD_FAILURE() << found;
     }
     for (const std::string& found : drawn_runs(registers, 8, {program.output()})) {
       ADD_FAILURE() << found;
     }
-    program.type(stop.answer);
+    for (const mapping& set : registers) {
+      if (set.line == mask_registers) {
+        EXPECT_EQ(set.bytes.find_first_not_of('\0'), std::string::npos) << "mask registers";
+      }
+    }
   }
 }
 
@@ -392,9 +431,92 @@ TEST(secrets, the_secret_buffers_are_locked_while_the_limit_allows) {
   }
 }
 
-// The largest password written to a reader that stops half-way: what the reader has already
-// taken is no longer in the program's memory (the piece write() has in hand, 64 KiB at most,
-// aside), and neither is the word as typed, wiped once it was rendered.
+// A lock that RLIMIT_MEMLOCK refuses is said once, on standard error, however many buffers are
+// refused after it; standard output is the dialogue's, byte for byte, and with the limit the
+// program was started with (unlimited for root, 8 MiB by default for another user, room enough
+// for these games) standard error stays empty. A limit of 0 refuses the console's first buffer;
+// one of 256 KiB locks the three fixed buffers (192 KiB) and refuses the input buffer grown to
+// 128 KiB for a word of 1,000,000 letters, then the larger ones, the rendered word among them.
+TEST(secrets, a_lock_the_limit_refuses_is_said_once_on_standard_error) {
+  if (SNORKELBUN_PROGRAM_SANITIZED) {
+    GTEST_SKIP() << "the sanitizers' runtime makes mlock do nothing, so no lock is refused";
+  }
+  const std::string word(1'000'000, 'w');
+  const struct {
+    const char* why;
+    std::optional<std::uint64_t> limit;
+    // The size of the first buffer refused, or none.
+    std::string refused_kib;
+  } cases[] = {
+      {"RLIMIT_MEMLOCK 0", 0, "64"},
+      {"RLIMIT_MEMLOCK 256 KiB", 256 << 10, "128"},
+      {"the limit the program was started with", std::nullopt, ""},
+  };
+  rlimit allowed{};
+  getrlimit(RLIMIT_MEMLOCK, &allowed);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    // Another user may not raise the limit, and with a low one the games here are refused too.
+    if (geteuid() != 0 && (c.limit ? *c.limit > allowed.rlim_max : allowed.rlim_cur < (8u << 20))) {
+      std::cout << "skipped: this user may lock only " << allowed.rlim_cur << " bytes\n";
+      continue;
+    }
+    const scratch_file in_file(texts::past_opening + "0\n0\n0\nfirst\n\n0\n0\n0\n" + word + "\n");
+    const scratch_file out_file;
+    const scratch_file err_file;
+    child_options options;
+    options.memlock_limit = c.limit;
+    const int in = open(in_file.path.c_str(), O_RDONLY);
+    const int out = open(out_file.path.c_str(), O_WRONLY);
+    const int err = open(err_file.path.c_str(), O_WRONLY);
+    const child_end end = wait_program(start_program({in, out, err}, options));
+    close(in);
+    close(out);
+    close(err);
+    EXPECT_EQ(end.status, 0);
+    EXPECT_TRUE(out_file.read() == texts::opening() + texts::game_showing("first") +
+                                       texts::menu_prompt + texts::game_showing(word) +
+                                       texts::menu_prompt);
+    EXPECT_EQ(err_file.read(), c.refused_kib.empty() ? "" : lock_warning(c.refused_kib));
+  }
+}
+
+// A tracer that held the program from its start keeps its hold after the program has made itself
+// non-dumpable: the program says so once, on standard error before its first question, and plays
+// on; untraced, it says nothing. Standard output and error are one file, so that the order shows.
+TEST(secrets, a_tracer_from_the_start_is_said_before_the_first_question) {
+  SKIP_UNLESS_IN_REACH(look_at::process);
+  if (SNORKELBUN_PROGRAM_SANITIZED) {
+    GTEST_SKIP() << "LeakSanitizer stops the program through ptrace at its end, which a tracer "
+                    "already holding it refuses";
+  }
+  const std::string warning = "snorkelbun: warning: process " + std::to_string(getpid()) +
+                              " is tracing this program and can read its passwords\n";
+  for (const bool traced : {true, false}) {
+    SCOPED_TRACE(traced ? "traced" : "not traced");
+    const scratch_file in_file(texts::past_opening + "0\n0\n0\nw\n");
+    const scratch_file out_file;
+    child_options options;
+    options.traced = traced;
+    const int in = open(in_file.path.c_str(), O_RDONLY);
+    const int out = open(out_file.path.c_str(), O_WRONLY | O_APPEND);
+    const pid_t pid = start_program({in, out, out}, options);
+    close(in);
+    close(out);
+    const child_end end = traced ? wait_traced_program(pid) : wait_program(pid);
+    EXPECT_EQ(end.status, 0);
+    EXPECT_EQ(out_file.read(), (traced ? warning : "") + texts::opening() +
+                                   texts::game_showing("w") + texts::menu_prompt);
+  }
+}
+
+// The largest password, with a word of 5,000,000 letters, written to a reader that stops in the
+// middle of the word: what the reader has already taken is no longer in the program's memory
+// (the piece write() has in hand, 64 KiB at most, aside), neither the pool characters before
+// the word, written straight from the element list, nor the word's first 1,500,000 characters
+// or more, written straight from where it was rendered; and neither is the word as typed, wiped
+// once it was rendered. Wherever the word lands, it starts within the first 3,000,000
+// characters and goes on past the 4,500,000 the reader takes.
 TEST(secrets, what_a_slow_reader_has_taken_is_gone_from_memory) {
   SKIP_UNLESS_IN_REACH(look_at::memory);
   int in[2];
@@ -404,17 +526,21 @@ TEST(secrets, what_a_slow_reader_has_taken_is_gone_from_memory) {
   const pid_t pid = start_program({in[0], out[1], -1});
   close(in[0]);
   close(out[1]);
-  const std::string word = random_word();
+  std::mt19937_64 letter(std::random_device{}());
+  std::string word(5'000'000, ' ');
+  for (std::size_t at = 0; at < word.size(); ++at) {
+    word[at] = at == 2'000'000 ? ' ' : static_cast<char>('a' + letter() % 26);
+  }
   const std::string answers = "yes\n\n1000000\n1000000\n1000000\n" + word + "\n";
   ASSERT_EQ(write(in[1], answers.data(), answers.size()), static_cast<ssize_t>(answers.size()));
   constexpr std::string_view opening = ">>>>>> ";
-  constexpr std::size_t half_way = 1'500'000;
+  constexpr std::size_t stopped_after = 4'500'000;
   std::string output;
   std::size_t start = std::string::npos;
-  while (start == std::string::npos || output.size() < start + half_way) {
+  while (start == std::string::npos || output.size() < start + stopped_after) {
     char buffer[65536];
     const ssize_t got = read(out[0], buffer, sizeof buffer);
-    ASSERT_GT(got, 0) << "the program ended before the password was half written";
+    ASSERT_GT(got, 0) << "the program ended before the reader had taken its part";
     output.append(buffer, static_cast<std::size_t>(got));
     if (start == std::string::npos && output.find(opening) != std::string::npos) {
       start = output.find(opening) + opening.size();

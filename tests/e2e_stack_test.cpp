@@ -37,6 +37,19 @@ long system_call_of(pid_t pid) {
   return number;
 }
 
+// How many bytes process `pid` has written (wchar in /proc/PID/io).
+std::uint64_t bytes_written(pid_t pid) {
+  std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+  for (std::string field; io >> field;) {
+    std::uint64_t value = 0;
+    io >> value;
+    if (field == "wchar:") {
+      return value;
+    }
+  }
+  return 0;
+}
+
 // What /proc/PID/`name` holds: the environment and arguments, at the top of the stack.
 std::string proc_file(pid_t pid, const char* name) {
   std::ifstream file("/proc/" + std::to_string(pid) + "/" + name, std::ios::binary);
@@ -63,8 +76,11 @@ std::optional<mapping> stack_of(pid_t pid) {
   return std::nullopt;
 }
 
-// Runs of sixteen characters of one pool alone, found in none of `known`: pieces of the element
-// list as it was drawn, before the shuffle. (Only a run of one pool is looked up in `known`.)
+// Runs of sixteen characters of one pool alone, at least four of them different, found in none
+// of `known`: pieces of the element list as it was drawn, before the shuffle. Sixteen draws from
+// a pool of nine or more almost never take three characters or fewer, while text the program
+// reads (the hexadecimal of /proc, "xffffffffffffffff") often does. (Only a run of one pool is
+// looked up in `known`.)
 std::vector<std::string> pool_runs(const mapping& stack, const std::vector<std::string>& known) {
   constexpr std::size_t width = 16;
   const std::string_view pools[] = {"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ",
@@ -79,6 +95,11 @@ std::vector<std::string> pool_runs(const mapping& stack, const std::vector<std::
         continue;
       }
       const std::string_view piece = bytes.substr(at + 1 - width, width);
+      std::string different(piece);
+      std::sort(different.begin(), different.end());
+      if (std::unique(different.begin(), different.end()) - different.begin() < 4) {
+        continue;
+      }
       const bool is_known = std::any_of(known.begin(), known.end(), [piece](const std::string& k) {
         return k.find(piece) != std::string::npos;
       });
@@ -110,51 +131,68 @@ std::vector<std::string> position_runs(const mapping& stack, std::uint32_t large
 }
 #endif
 
-// The largest game is stopped every half millisecond (SIGSTOP) from its last answer until it
+// A large game is stopped every fifth of a millisecond (SIGSTOP) from its last answer until it
 // starts writing its password, each time while it draws, composes or shuffles: its stack, which
 // is neither locked nor left out of core dumps, holds no run of sixteen drawn characters of one
-// pool (the element list before the shuffle) and no run of shuffle positions.
+// pool (the element list before the shuffle) and no run of shuffle positions. Two games: the
+// largest, shuffled in buckets, and one just below the size for buckets, drawn whole and then
+// shuffled whole, during which what its drawing left on the stack would wait.
 TEST(stack, holds_no_draw_and_no_piece_of_the_list_while_a_large_game_runs) {
   SKIP_UNLESS_IN_REACH(look_at::memory);
 #if defined(__linux__)
-  live_program program(live_program::wiring::pipes);
-  program.type("yes\n\n1000000\n1000000\n1000000\n");
-  ASSERT_TRUE(program.wait_for(prompt_phrase::word)) << program.output();
-  ASSERT_TRUE(wait_until_in_call(program.pid(), system_call::read));
-  // What the stack may hold of letters, digits and symbols alone: the questions, the environment
-  // and the arguments.
-  const std::string before_the_game = program.output();
-  const std::string environment = proc_file(program.pid(), "environ");
-  const std::string arguments = proc_file(program.pid(), "cmdline");
-  program.type("no\n");
+  const struct {
+    const char* counts;
+    std::uint32_t elements;
+    int fewest_stops;  // the second game lasts a few milliseconds: once is enough to tell
+  } games[] = {
+      {"1000000\n1000000\n1000000\n", 3000000, 3},
+      {"60000\n2000\n2000\n", 64000, 1},
+  };
+  for (const auto& game : games) {
+    SCOPED_TRACE(game.counts);
+    live_program program(live_program::wiring::pipes);
+    program.type(std::string("yes\n\n") + game.counts);
+    ASSERT_TRUE(program.wait_for(prompt_phrase::word)) << program.output();
+    ASSERT_TRUE(wait_until_in_call(program.pid(), system_call::read));
+    // What the stack may hold of letters, digits and symbols alone: the questions, the
+    // environment and the arguments, and the names in /proc/PID/status, which the program reads
+    // at start-up.
+    const std::vector<std::string> known = {program.output(), proc_file(program.pid(), "environ"),
+                                            proc_file(program.pid(), "cmdline"),
+                                            proc_file(program.pid(), "status")};
+    const std::uint64_t written_before = bytes_written(program.pid());
+    program.type("no\n");
 
-  int stops_in_game = 0;
-  std::vector<std::string> found;
-  for (int tries = 0; tries < 2000 && found.empty(); ++tries) {
-    std::this_thread::sleep_for(std::chrono::microseconds(500));
-    if (system_call_of(program.pid()) == SYS_write) {
-      break;  // the game is over: the password waits for the test to read it
+    int stops_in_game = 0;
+    std::vector<std::string> found;
+    for (int tries = 0; tries < 5000 && found.empty(); ++tries) {
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+      // The game is over once the password waits for the test to read it, or has been written.
+      if (system_call_of(program.pid()) == SYS_write ||
+          bytes_written(program.pid()) >= written_before + game.elements) {
+        break;
+      }
+      ASSERT_EQ(kill(program.pid(), SIGSTOP), 0);
+      int status = 0;
+      ASSERT_EQ(waitpid(program.pid(), &status, WUNTRACED), program.pid());
+      ASSERT_TRUE(WIFSTOPPED(status)) << status;
+      ++stops_in_game;
+      const std::optional<mapping> stack = stack_of(program.pid());
+      ASSERT_TRUE(stack);
+      for (std::string& f : pool_runs(*stack, known)) {
+        found.push_back(std::move(f));
+      }
+      for (std::string& f : position_runs(*stack, game.elements)) {
+        found.push_back(std::move(f));
+      }
+      ASSERT_EQ(kill(program.pid(), SIGCONT), 0);
     }
-    ASSERT_EQ(kill(program.pid(), SIGSTOP), 0);
-    int status = 0;
-    ASSERT_EQ(waitpid(program.pid(), &status, WUNTRACED), program.pid());
-    ASSERT_TRUE(WIFSTOPPED(status)) << status;
-    ++stops_in_game;
-    const std::optional<mapping> stack = stack_of(program.pid());
-    ASSERT_TRUE(stack);
-    for (std::string& f : pool_runs(*stack, {before_the_game, environment, arguments})) {
-      found.push_back(std::move(f));
-    }
-    for (std::string& f : position_runs(*stack, 3000000)) {
-      found.push_back(std::move(f));
-    }
-    ASSERT_EQ(kill(program.pid(), SIGCONT), 0);
+    EXPECT_GE(stops_in_game, game.fewest_stops) << "stopped too seldom while the game ran to tell";
+    EXPECT_TRUE(found.empty()) << found.front();
+    ASSERT_TRUE(program.wait_for(prompt_phrase::menu)) << program.errors();
+    program.close_input();
+    ASSERT_TRUE(program.wait_end());
   }
-  EXPECT_GE(stops_in_game, 3) << "stopped too seldom while the game ran to tell";
-  EXPECT_TRUE(found.empty()) << found.front();
-  ASSERT_TRUE(program.wait_for(prompt_phrase::menu)) << program.errors();
-  program.close_input();
-  ASSERT_TRUE(program.wait_end());
 #endif
 }
 

@@ -15,17 +15,7 @@ set -uo pipefail
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-passed=0
-failed=0
-check() { # check DESCRIPTION COMMAND...: passes when the command succeeds.
-  local what=$1
-  shift
-  if "$@"; then
-    passed=$((passed + 1)) && echo "ok: $what"
-  else
-    failed=$((failed + 1)) && echo "FAILED: $what"
-  fi
-}
+source "$(dirname "$0")/checks.sh"
 
 fortified_calls() { # the checked C library functions PROGRAM calls, beyond the stack protector's
   nm -D --undefined-only "$1" 2>/dev/null | awk '{ print $2 }' | sed 's/@.*//' |
@@ -46,5 +36,4 @@ for given in "$@"; do
   check "$given calls fortified C library functions (${calls:-none})" [ -n "$calls" ]
 done
 
-echo "hardening_test: $passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+checks_summary hardening_test

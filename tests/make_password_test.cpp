@@ -5,27 +5,15 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <cstdint>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "support/scripted_random.hpp"
+#include "support/text_of.hpp"
+
 namespace {
-
-std::string text_of(std::span<const char> piece) {
-  return {piece.begin(), piece.end()};
-}
-
-// Every byte 0xFF, each block's size noted: each draw takes the last member of its pool, and the
-// shuffle leaves every element where it was composed.
-random_source all_ones(std::vector<std::size_t>& sizes) {
-  return random_source([&sizes](std::span<std::uint8_t> out) {
-    sizes.push_back(out.size());
-    std::fill(out.begin(), out.end(), 0xFF);
-  });
-}
 
 TEST(make_password, draws_each_count_of_its_kind_and_renders_the_word_in_its_piece) {
   const struct {
@@ -51,8 +39,7 @@ TEST(make_password, draws_each_count_of_its_kind_and_renders_the_word_in_its_pie
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
-    std::vector<std::size_t> sizes;
-    random_source random = all_ones(sizes);
+    random_source random = all_ones();
     password made = make_password(c.word, c.wanted, random);
     EXPECT_EQ(text_of(made.before()), c.before);
     EXPECT_EQ(text_of(made.word()), c.word_piece);
@@ -64,7 +51,7 @@ TEST(make_password, draws_each_count_of_its_kind_and_renders_the_word_in_its_pie
 // next draw takes a fresh one, and the word's memory can be wiped without changing its piece.
 TEST(make_password, leaves_the_random_block_discarded_and_keeps_no_view_of_the_word) {
   std::vector<std::size_t> sizes;
-  random_source random = all_ones(sizes);
+  random_source random = all_ones(&sizes);
   std::string answer = "it's";
   password made = make_password(answer, {.letters = 3}, random);
   std::fill(answer.begin(), answer.end(), '\0');

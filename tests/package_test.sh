@@ -18,15 +18,7 @@ repo=$(cd "$(dirname "$0")/.." && pwd)
 export LC_ALL=C.UTF-8 MANWIDTH=80
 unset MANPATH MANOPT PAGER MANPAGER
 
-passed=0
-failed=0
-pass() { passed=$((passed + 1)); echo "ok: $1"; }
-fail() { failed=$((failed + 1)); echo "FAILED: $1"; }
-check() { # check DESCRIPTION COMMAND...: passes when the command succeeds.
-  local what=$1
-  shift
-  if "$@"; then pass "$what"; else fail "$what"; fi
-}
+source "$(dirname "$0")/checks.sh"
 
 work=$(mktemp -d)
 installed=no
@@ -159,7 +151,11 @@ held_open() { # held_open PROGRAM, as nobody: prints "opened" or "refused".
     fifo=$(mktemp -u) && mkfifo "$fifo" && exec 4<>"$fifo" && rm "$fifo" || exit 1
     timeout 1 cat /dev/zero >&4 2>/dev/null
     LD_DEBUG=libs "$1" <&- >/dev/null 2>&4 &
-    sleep 0.5
+    # The process bears the program'\''s name once exec has made it non-dumpable or not.
+    for _ in $(seq 100); do
+      read -r _ name _ </proc/$!/stat && [ "$name" = "(snorkelbun)" ] && break
+      sleep 0.1
+    done
     if { exec 3</proc/$!/mem; } 2>/dev/null; then echo opened; else echo refused; fi
     kill -9 $! && wait $! 2>/dev/null' held_open "$1"
 }
@@ -186,5 +182,4 @@ if [ "$mode" = --system ]; then
   check "removing the package takes its files away" files_gone
 fi
 
-echo "package_test: $passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+checks_summary package_test

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "generator/pools.hpp"
+#include "support/password_text.hpp"
 #include "support/text_of.hpp"
 
 namespace {

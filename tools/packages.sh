@@ -1,4 +1,5 @@
 # packages.sh — what a script needs and this machine lacks, and the Debian packages that hold it.
+# shellcheck shell=bash
 #
 # Sourced by .ci/run, bench/install_tools.sh and tools/cross.sh:
 #   need_program PROGRAM PACKAGE   PROGRAM on PATH, which PACKAGE installs
@@ -13,6 +14,7 @@
 # What is missing gathers in missing_things, its packages, each once, in missing_packages.
 
 # Where Debian's package googletest puts GoogleTest's sources.
+# shellcheck disable=SC2034 # for the scripts that source this file
 debian_googletest_source=/usr/src/googletest
 
 missing_things=()

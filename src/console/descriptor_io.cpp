@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "secrets/wipe.hpp"
+#include "secrets/wipe_registers.hpp"
 
 #if defined(__APPLE__)
 #include <sys/select.h>
@@ -82,6 +83,9 @@ constexpr std::size_t wiped_part = std::size_t{64} * 1024;
 int write_out(int fd, char* wiped, const char* data, std::size_t size) {
   int result = 0;
   while (size > 0) {
+    // The write may block until a reader takes the bytes: nothing the program moved last is left
+    // in a register meanwhile.
+    wipe_registers();
     const ssize_t written = write(fd, data, wiped != nullptr ? std::min(size, wiped_part) : size);
     if (written > 0) {
       const auto taken = static_cast<std::size_t>(written);

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "console/descriptor_io.hpp"
+#include "console/stream_failures.hpp"
 #include "dialogue/advice.hpp"
 #include "dialogue/lower_case.hpp"
 #include "generator/game.hpp"
@@ -121,10 +122,10 @@ int run_dialogue(descriptors fds, random_source::filler fill) {
     return stop(io, fds.err, {"snorkelbun: ", failure.what()});
   }
   if (const int error = io->read_error()) {
-    return stop(io, fds.err, {"snorkelbun: cannot read standard input: ", std::strerror(error)});
+    return stop(io, fds.err, {cannot_read_input, std::strerror(error)});
   }
   if (const int error = io->write_error()) {
-    return stop(io, fds.err, {"snorkelbun: cannot write standard output: ", std::strerror(error)});
+    return stop(io, fds.err, {cannot_write_output, std::strerror(error)});
   }
   return 0;
 }

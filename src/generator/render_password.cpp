@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <initializer_list>
 #include <utility>
 
 #include "text/unicode.hpp"
@@ -132,13 +131,4 @@ password::password(element_list characters)
       word_ = render_word(*characters.word);
     }
   }
-}
-
-std::string password_text(element_list characters) {
-  password pieces(std::move(characters));
-  std::string out;
-  for (const std::span<const char> piece : {pieces.before(), pieces.word(), pieces.after()}) {
-    out.append(piece.begin(), piece.end());
-  }
-  return out;
 }

@@ -3,7 +3,6 @@
 
 #include <cstddef>
 #include <span>
-#include <string>
 #include <string_view>
 
 #include "generator/compose.hpp"
@@ -42,10 +41,6 @@ class password {
   std::size_t word_at_;
   secret_bytes word_;
 };
-
-// The pieces of a password joined into one text, for the tests and the fuzzer that check
-// them; the program writes the pieces themselves.
-std::string password_text(element_list characters);
 
 // What one word contributes to the password text, by the rules above, in locked pages, of
 // exactly its size.

@@ -2,7 +2,24 @@
 #include "random/pool_draws.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
+
+namespace {
+
+constexpr unsigned try_bytes = 7;
+
+// The plan of every bound from 2 to 256, worked out when the program is compiled: the two
+// divisions of plan_draws would otherwise cost more than the draws of a short password.
+constexpr std::array<draw_plan, 257> plans = [] {
+  std::array<draw_plan, 257> table{};
+  for (std::uint32_t bound = 2; bound <= 256; ++bound) {
+    table[bound] = plan_draws(bound, 8 * try_bytes);
+  }
+  return table;
+}();
+
+}  // namespace
 
 // Seven bytes a try, each split into as many draws as it carries (split_into_draws): nine
 // letters, sixteen digits or seventeen symbols, so that a draw takes little more than the bits it
@@ -12,8 +29,7 @@ void fill_below(random_source& random, std::uint32_t bound, std::span<std::uint8
     std::fill(out.begin(), out.end(), std::uint8_t{0});
     return;
   }
-  constexpr unsigned try_bytes = 7;
-  const draw_plan plan = plan_draws(bound, 8 * try_bytes);
+  const draw_plan& plan = plans[bound];
   std::size_t done = 0;
   // The try spelled by the next seven bytes of `next_byte`, the first the most significant; it
   // is split straight into `out`, of its digits as many as fit; a rejected try is overwritten by

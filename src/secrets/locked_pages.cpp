@@ -63,6 +63,15 @@ class kept_mappings {
     *free = {pages, length};
     return true;
   }
+  void unmap_all() {
+    const std::lock_guard<std::mutex> hold(mutex_);
+    for (mapping& m : kept_) {
+      if (m.pages != nullptr) {
+        static_cast<void>(munmap(m.pages, m.length));
+      }
+      m = {};
+    }
+  }
 
  private:
   static constexpr std::size_t largest = std::size_t{64} * 1024;
@@ -79,34 +88,32 @@ kept_mappings& kept() {
   return mappings;
 }
 
-// True while every lock asked for was given: the pages then never leave memory, so those not in
-// memory were never written.
-std::atomic<bool> all_locked{true};
+// The length of the first mapping whose lock was refused (0 while none was), and whether it has
+// been taken to be said.
+std::atomic<std::size_t> first_refused_lock{0};
+std::atomic<bool> refusal_taken{false};
 
 // Locks the pages as they are first touched (MLOCK_ONFAULT), so that a large buffer of which a
 // game uses a page costs one page: mlock fills in every page at once. Where the kernel lacks it
-// (before Linux 4.4, or elsewhere), mlock.
-void lock(void* pages, std::size_t length) {
+// (before Linux 4.4, or elsewhere), mlock. False when the lock is refused.
+bool lock(void* pages, std::size_t length) {
 #if defined(__linux__) && defined(MLOCK_ONFAULT)
   if (mlock2(pages, length, MLOCK_ONFAULT) == 0) {
-    return;
+    return true;
   }
   if (errno != ENOSYS && errno != EINVAL) {
-    all_locked = false;
-    return;
+    return false;
   }
 #endif
-  if (mlock(pages, length) != 0) {
-    all_locked = false;
-  }
+  return mlock(pages, length) == 0;
 }
 
 // Wipes the first `size` bytes at `pages`, skipping on Linux the pages of them not in memory
-// while every lock holds: never written, they hold nothing but zeros, and wiping them would
-// only fill them in.
+// while every lock has been given: locked pages never leave memory, so those not in it were
+// never written and hold nothing but zeros, and wiping them would only fill them in.
 void wipe_written(void* pages, std::size_t size) noexcept {
 #if defined(__linux__)
-  if (all_locked) {
+  if (first_refused_lock.load() == 0) {
     auto* const bytes = static_cast<unsigned char*>(pages);
     const std::size_t page = page_size();
     unsigned char resident[256];
@@ -147,8 +154,19 @@ void* map_secret_pages(std::size_t size) {
   static_cast<void>(madvise(pages, length, MADV_DONTDUMP));
 #endif
   // Beyond RLIMIT_MEMLOCK the lock is refused and the pages stay as they are, swappable.
-  lock(pages, length);
+  if (!lock(pages, length)) {
+    std::size_t none = 0;
+    first_refused_lock.compare_exchange_strong(none, length);
+  }
   return pages;
+}
+
+std::optional<std::size_t> take_lock_refusal() noexcept {
+  const std::size_t length = first_refused_lock.load();
+  if (length == 0 || refusal_taken.exchange(true)) {
+    return std::nullopt;
+  }
+  return length;
 }
 
 void unmap_secret_pages(void* pages, std::size_t size) noexcept {
@@ -161,4 +179,8 @@ void unmap_secret_pages(void* pages, std::size_t size) noexcept {
   if (!kept().keep(pages, length)) {
     static_cast<void>(munmap(pages, length));
   }
+}
+
+void unmap_kept_secret_pages() noexcept {
+  kept().unmap_all();
 }

@@ -9,15 +9,6 @@
 // memset followed by a compiler barrier.
 void wipe(void* data, std::size_t size) noexcept;
 
-// Sets the CPU's vector registers to zero: on x86-64 the SSE and AVX registers and, where the
-// CPU and the system have them, the AVX-512 ones (zmm0 to zmm31 and the mask registers); on
-// aarch64 the NEON registers, which also clears the SVE registers' lower parts and, as any
-// NEON write does, their upper ones. The C library's copies and the compiler's vectorised loops
-// leave pieces of what they moved there, and a process that blocks keeps them in its saved
-// state, where a debugger or a core dump can read them: the console calls this right before
-// each wait for input. Other CPUs: nothing.
-void wipe_registers() noexcept;
-
 template <class T>
 void wipe(std::span<T> bytes) noexcept {
   wipe(static_cast<void*>(bytes.data()), bytes.size_bytes());

@@ -9,6 +9,7 @@
 #if defined(__linux__)
 #include <linux/capability.h>
 #include <sys/prctl.h>
+#include <sys/ptrace.h>
 #endif
 
 #include <cerrno>
@@ -67,6 +68,11 @@ void exec_program(const child_options& options) {
     static_cast<void>(prctl(PR_CAPBSET_DROP, CAP_IPC_LOCK, 0, 0, 0));
 #endif
   }
+#if defined(__linux__)
+  if (options.traced && ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) {
+    _exit(126);
+  }
+#endif
   alarm(options.hang_guard_seconds);
   std::vector<char*> argv{const_cast<char*>(options.program.c_str())};
   for (const std::string& argument : options.arguments) {
@@ -113,6 +119,28 @@ child_end wait_program(pid_t child) {
     }
   }
   return ended(wait_status, usage);
+}
+
+child_end wait_traced_program(pid_t child) {
+  for (;;) {
+    int wait_status = 0;
+    rusage usage{};
+    if (wait4(child, &wait_status, 0, &usage) < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      throw std::runtime_error("wait4 failed");
+    }
+    if (!WIFSTOPPED(wait_status)) {
+      return ended(wait_status, usage);
+    }
+#if defined(__linux__)
+    const int signal = WSTOPSIG(wait_status) == SIGTRAP ? 0 : WSTOPSIG(wait_status);
+    if (ptrace(PTRACE_CONT, child, nullptr, signal) != 0) {
+      throw std::runtime_error("ptrace failed");
+    }
+#endif
+  }
 }
 
 std::optional<child_end> wait_program_for(pid_t child, double seconds) {

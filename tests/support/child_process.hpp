@@ -36,6 +36,9 @@ struct child_options {
   // When set, the most memory the program may lock (RLIMIT_MEMLOCK), in bytes; on Linux the
   // program then also runs without CAP_IPC_LOCK, so that the limit binds it even as root.
   std::optional<std::uint64_t> memlock_limit;
+  // Linux: the program starts traced by the test (PTRACE_TRACEME), as under a debugger started
+  // before it; wait_traced_program then lets it run and waits for its end.
+  bool traced = false;
 };
 
 // In a freshly forked child: closes every other descriptor, sets the signals and the hang
@@ -54,6 +57,10 @@ struct child_end {
 
 // Waits for the program to end.
 child_end wait_program(pid_t child);
+
+// Waits for a program started with `traced`, letting it on at each stop (the one after exec
+// and one for each signal, which it is given), until it ends. Linux only.
+child_end wait_traced_program(pid_t child);
 
 // Waits at most `seconds` for the program to end; nothing if it is still running.
 std::optional<child_end> wait_program_for(pid_t child, double seconds);

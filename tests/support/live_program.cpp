@@ -14,7 +14,10 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <fstream>
+#include <iostream>
 #include <stdexcept>
+#include <string>
 #include <thread>
 
 namespace {
@@ -53,6 +56,27 @@ termios cooked_terminal() {
   cfsetospeed(&settings, B38400);
   return settings;
 }
+
+// True when the process is asleep ("S" in /proc/PID/stat), as it is while it waits for input;
+// always false where /proc does not show it.
+bool asleep(pid_t process) {
+  std::ifstream stat("/proc/" + std::to_string(process) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  const std::size_t name_end = line.rfind(')');
+  return name_end != std::string::npos && name_end + 2 < line.size() && line[name_end + 2] == 'S';
+}
+
+// Bytes written to a pipe and not yet read from it, read through either end; 0 when not known.
+int unread_bytes(int pipe_end) {
+  int count = 0;
+  return pipe_end >= 0 && ioctl(pipe_end, FIONREAD, &count) == 0 ? count : 0;
+}
+
+// How long a program may sleep with all its input taken and nothing more written before a wait
+// for its text gives up: long beyond any pause of a working program between reading an answer
+// and writing what follows, short beside the wait for a text that has not come.
+constexpr double idle_limit_seconds = 2;
 
 void close_fd(int& fd) {
   if (fd >= 0) {
@@ -113,6 +137,7 @@ live_program::live_program(wiring how, const child_options& options) : how_(how)
     child_ = start_on_terminal(settings, size, options, master);
     input_ = master;
     output_fd_ = master;
+    terminal_fd_ = dup(master);
     return;
   }
   int in[2];
@@ -140,6 +165,7 @@ live_program::~live_program() {
   }
   close_fd(output_fd_);
   close_fd(errors_fd_);
+  close_fd(terminal_fd_);
 }
 
 void live_program::take_output(std::string_view bytes) {
@@ -216,6 +242,8 @@ bool live_program::read_some(double seconds) {
 bool live_program::wait_for(std::string_view text, double seconds) {
   const auto deadline = after(seconds);
   bool more = true;
+  std::size_t seen = output_.size() + errors_.size();
+  auto idle_since = clock_type::now();
   for (;;) {
     const std::size_t found = output_.find(text, searched_from_);
     if (found != std::string::npos) {
@@ -226,7 +254,18 @@ bool live_program::wait_for(std::string_view text, double seconds) {
     if (!more || left <= 0) {
       return false;
     }
-    more = read_some(left);
+    // A program asleep with its input all taken and nothing more written waits for the next
+    // answer: what it has written is all it will write, and the text is not there.
+    const bool waits_for_input =
+        asleep(child_) && (how_ == wiring::terminal || unread_bytes(input_) == 0);
+    if (output_.size() + errors_.size() != seen || !waits_for_input) {
+      seen = output_.size() + errors_.size();
+      idle_since = clock_type::now();
+    } else if (seconds_until(idle_since) < -idle_limit_seconds) {
+      std::cerr << "the program waits for input, and \"" << text << "\" has not appeared\n";
+      return false;
+    }
+    more = read_some(std::min(left, 0.05));
   }
 }
 
@@ -243,6 +282,12 @@ void live_program::type(std::string_view keys) {
   }
 }
 
+bool live_program::echoes() const {
+  termios settings{};
+  return terminal_fd_ >= 0 && tcgetattr(terminal_fd_, &settings) == 0 &&
+         (settings.c_lflag & ECHO) != 0;
+}
+
 void live_program::close_input() {
   if (how_ == wiring::pipes) {
     close_fd(input_);
@@ -252,6 +297,7 @@ void live_program::close_input() {
 void live_program::close_output() {
   if (how_ == wiring::terminal) {
     input_ = -1;
+    close_fd(terminal_fd_);
   }
   close_fd(output_fd_);
 }

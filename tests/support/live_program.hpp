@@ -24,8 +24,9 @@ class live_program {
   live_program& operator=(const live_program&) = delete;
 
   // Reads what the program writes until `text` has appeared after the place where the last
-  // successful wait found its text. False when it has not appeared within `seconds`, or the
-  // output ended first.
+  // successful wait found its text. False when it has not appeared within `seconds`, when the
+  // output ended first, or as soon as the program has slept for 2 s with its input all taken and
+  // nothing more written: it then waits for an answer, and the text will not come.
   bool wait_for(std::string_view text, double seconds = 60);
 
   // Writes `keys` to the program's input. On the terminal, "\r" is the Enter key and "\x03"
@@ -46,6 +47,11 @@ class live_program {
   // The program's process.
   pid_t pid() const { return child_; }
 
+  // Terminal: whether it echoes what is typed (its ECHO setting, as the program has left it),
+  // read from the terminal's other end, so that it can be read after the program has ended.
+  // Always false through pipes, and once the terminal is closed.
+  bool echoes() const;
+
   // Everything read from standard output (on the terminal, from the terminal) so far.
   const std::string& output() const { return output_; }
   // Everything read from standard error so far; always empty on the terminal.
@@ -61,6 +67,8 @@ class live_program {
   int input_ = -1;
   int output_fd_ = -1;
   int errors_fd_ = -1;
+  // Terminal: a second descriptor of its other end, for echoes(), open until the end.
+  int terminal_fd_ = -1;
   bool ended_ = false;
   bool pending_return_ = false;
   std::string output_;

@@ -1,6 +1,7 @@
 // passwords.hpp — finding the passwords in what the program wrote.
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -21,4 +22,10 @@ inline std::vector<std::string_view> passwords_in(std::string_view output) {
     at = end + close.size();
   }
   return found;
+}
+
+// The first password that `output` shows, or "(no announcement)" when it shows none.
+inline std::string first_password_in(std::string_view output) {
+  const std::vector<std::string_view> found = passwords_in(output);
+  return found.empty() ? "(no announcement)" : std::string(found.front());
 }

@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
   if (record < 0) {
     return 2;
   }
-  refuse_dumps_and_tracing();
+  refuse_dumps_and_tracing(STDERR_FILENO);
   return run_dialogue(
       {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}, [record](std::span<std::uint8_t> out) {
         fill_from_os(out);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <stdexcept>
 #include <utility>
@@ -84,14 +85,27 @@ void pass_over(std::size_t count, sources&... random) {
   }
 }
 
-// A source of seeded bytes, so that two sources give the same stream.
+// Every byte 0xFF: each pool draw takes the last member of its pool, and each shuffle step picks
+// the position it stands on, so the order of composition stays visible. The size of each block
+// it gives is added to `sizes` when there is one.
+inline random_source all_ones(std::vector<std::size_t>* sizes = nullptr) {
+  return random_source([sizes](std::span<std::uint8_t> out) {
+    if (sizes != nullptr) {
+      sizes->push_back(out.size());
+    }
+    std::fill(out.begin(), out.end(), 0xFF);
+  });
+}
+
+// A source of seeded bytes, so that two sources give the same stream: a fast xorshift
+// generator, eight bytes a step, cheap enough for a benchmark to leave out the kernel's time.
 inline random_source seeded(std::uint64_t seed) {
   return random_source([x = seed](std::span<std::uint8_t> out) mutable {
-    for (std::uint8_t& byte : out) {
+    for (std::size_t at = 0; at < out.size(); at += sizeof x) {
       x ^= x << 13;
       x ^= x >> 7;
       x ^= x << 17;
-      byte = static_cast<std::uint8_t>(x >> 24);
+      std::memcpy(out.data() + at, &x, std::min(sizeof x, out.size() - at));
     }
   });
 }

@@ -17,6 +17,27 @@ std::vector<std::string> findings(const std::vector<mapping>& memory, const secr
   return found;
 }
 
+std::vector<std::string> findings_of(const std::vector<mapping>& memory, std::string_view secret,
+                                     std::size_t width, const std::string& name) {
+  // Each run of the memory, with the first place where it stands.
+  std::unordered_map<std::string_view, std::string> places;
+  for (const mapping& m : memory) {
+    const std::string_view bytes = m.bytes;
+    for (std::size_t at = 0; at + width <= bytes.size(); ++at) {
+      places.emplace(bytes.substr(at, width), "offset " + std::to_string(at) + " of " + m.line);
+    }
+  }
+  std::vector<std::string> found;
+  for (std::size_t at = 0; at + width <= secret.size() && found.size() < 5; ++at) {
+    const auto hit = places.find(secret.substr(at, width));
+    if (hit != places.end()) {
+      found.push_back(name + " at " + hit->second);
+      places.erase(hit);
+    }
+  }
+  return found;
+}
+
 std::vector<std::string> drawn_runs(const std::vector<mapping>& memory, std::size_t width,
                                     const std::vector<std::string_view>& known) {
   const std::string_view pools[] = {"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ",

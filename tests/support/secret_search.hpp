@@ -29,6 +29,12 @@ struct secret_runs {
 // Where in `memory` a run of a secret stands: one line per finding, at most a few.
 std::vector<std::string> findings(const std::vector<mapping>& memory, const secret_runs& runs);
 
+// Where in `memory` a run of `width` bytes of `secret`, named `name`, stands: one line per
+// finding, at most a few. For a small memory (registers) and a large secret: the runs of
+// `memory` are looked up as the secret is read through once.
+std::vector<std::string> findings_of(const std::vector<mapping>& memory, std::string_view secret,
+                                     std::size_t width, const std::string& name);
+
 // Runs of `width` bytes in `memory` made of one pool's characters alone and found in none of
 // `known` (what the program wrote, the pools themselves): pieces of the element list as it was
 // drawn, before the shuffle, which come out as runs of letters, of digits or of symbols.

@@ -1,6 +1,7 @@
-// text_of.hpp — the bytes of a vector of characters as a string, to compare them in a test.
+// text_of.hpp — the bytes of a vector or a piece of characters as a string, to compare in a test.
 #pragma once
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,11 @@
 template <class Allocator>
 std::string text_of(const std::vector<char, Allocator>& bytes) {
   return {bytes.begin(), bytes.end()};
+}
+
+// The bytes of a piece, such as a password's, as a string.
+inline std::string text_of(std::span<const char> piece) {
+  return {piece.begin(), piece.end()};
 }
 
 // The bytes of `text`, to build an element list from a literal.

@@ -1,0 +1,76 @@
+// heap_use_test.cpp — a whole session keeps off the global heap: every secret is in locked pages.
+//
+// The program's secrets live in buffers of their own (secret_allocator), wiped before they are
+// freed; nothing else of a session allocates at all, so no answer, word, password or random byte
+// can be left behind in a block freed to the C library. This binary counts the calls of the
+// global operator new to show it.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstddef>
+#include <cstdlib>
+#include <new>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dialogue/dialogue.hpp"
+#include "random/os_random.hpp"
+#include "support/passwords.hpp"
+#include "support/scratch_file.hpp"
+
+namespace {
+
+std::atomic<std::size_t> heap_allocations{0};
+
+}  // namespace
+
+// The global operator new of the test binary, counting; its other forms call this one.
+void* operator new(std::size_t size) {
+  ++heap_allocations;
+  if (void* const block = std::malloc(size == 0 ? 1 : size)) {
+    return block;
+  }
+  throw std::bad_alloc();
+}
+void operator delete(void* block) noexcept {
+  std::free(block);
+}
+void operator delete(void* block, std::size_t) noexcept {
+  std::free(block);
+}
+
+namespace {
+
+// Refused answers, a long word that grows the input buffer, a game with a word, the advice page,
+// a game without one, and the end of input at the menu.
+TEST(heap_use, a_whole_session_allocates_nothing_from_the_global_heap) {
+  const std::string input = "yes\n\ntwelve\n3\n4\n\xff\n5\n" + std::string(300000, 'w') +
+                            "\ni\n\n2\n2\n2\nit's mine\n\n1\n1\n1\nNo\n";
+  const scratch_file in_file(input);
+  const scratch_file out_file;
+  const int in = open(in_file.path.c_str(), O_RDONLY);
+  const int out = open(out_file.path.c_str(), O_WRONLY);
+  const int err = open("/dev/null", O_WRONLY);
+  ASSERT_GE(in, 0);
+  ASSERT_GE(out, 0);
+  ASSERT_GE(err, 0);
+  const std::size_t before = heap_allocations;
+  const int status = run_dialogue({in, out, err}, fill_from_os);
+  const std::size_t during = heap_allocations - before;
+  close(in);
+  close(out);
+  close(err);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(during, 0u) << "blocks the session took from the global heap";
+  const std::string output = out_file.read();
+  const std::vector<std::string_view> shown = passwords_in(output);
+  ASSERT_EQ(shown.size(), 3u) << "the session played its three games";
+  EXPECT_EQ(shown[0].size(), 12u + 300000u);
+  EXPECT_NE(output.find("WE RECOMMEND"), std::string::npos) << "and showed the advice page";
+}
+
+}  // namespace

@@ -1,0 +1,29 @@
+// lock_warning.hpp — the line the program writes once when a buffer of secrets cannot be locked.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+inline constexpr std::string_view lock_warning_start = "snorkelbun: warning: cannot lock ";
+inline constexpr std::string_view lock_warning_end =
+    " KiB of secrets in memory (RLIMIT_MEMLOCK); they may be written to swap\n";
+
+// The warning for a first refused buffer of `kib` KiB.
+inline std::string lock_warning(std::string_view kib) {
+  return std::string(lock_warning_start).append(kib).append(lock_warning_end);
+}
+
+// `errors` without the lock warning, wherever it stands: whether it comes depends on the
+// RLIMIT_MEMLOCK of the user who runs the tests (none binds root, an ordinary user has 8 MiB by
+// default, some systems 64 KiB), not on what a test plays, so the tests of the dialogue's own
+// lines leave it out.
+inline std::string without_lock_warning(std::string errors) {
+  const std::size_t start = errors.find(lock_warning_start);
+  if (start != std::string::npos) {
+    const std::size_t end = errors.find(lock_warning_end, start);
+    if (end != std::string::npos) {
+      errors.erase(start, end + lock_warning_end.size() - start);
+    }
+  }
+  return errors;
+}
