@@ -28,7 +28,9 @@ std::atomic<std::size_t> heap_allocations{0};
 
 }  // namespace
 
-// The global operator new of the test binary, counting; its other forms call this one.
+// The global operator new of the test binary, counting; its other forms call this one. The
+// deletes are kept out of line, so that the compiler, seeing a block of operator new handed to
+// free(), does not take it for a mismatch.
 void* operator new(std::size_t size) {
   ++heap_allocations;
   if (void* const block = std::malloc(size == 0 ? 1 : size)) {
@@ -36,10 +38,10 @@ void* operator new(std::size_t size) {
   }
   throw std::bad_alloc();
 }
-void operator delete(void* block) noexcept {
+[[gnu::noinline]] void operator delete(void* block) noexcept {
   std::free(block);
 }
-void operator delete(void* block, std::size_t) noexcept {
+[[gnu::noinline]] void operator delete(void* block, std::size_t) noexcept {
   std::free(block);
 }
 
