@@ -35,13 +35,15 @@ test:
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 # The layers of src/ (tools/check_layers.sh), then the formatting of every C++ file (the
-# program's, the tests', the fuzzers' and the benchmarks'), then clang-tidy and cppcheck over the
-# program's sources and the fuzzers', then shellcheck over every shell script, one check a line; it prints nothing when every check passes.
-# The fuzzers' reference readings are plain loops on purpose, so cppcheck's advice to write them
-# as standard algorithms is left out there.
-# (The benchmarks need Google Benchmark, which a lint build does not look for, so clang-tidy leaves
-# them out.) clang-tidy's counts of the warnings it found in headers and left out ("N warnings
+# program's, the tests', the fuzzers' and the benchmarks'), clang-tidy and cppcheck over the
+# program's sources and the fuzzers', and shellcheck over every shell script, one check a line;
+# it prints nothing when every check passes. The benchmarks need Google Benchmark, which a lint
+# build does not look for, so clang-tidy leaves them out; the fuzzers' reference readings are
+# plain loops on purpose, so cppcheck's advice to write them as standard algorithms is left out
+# there. clang-tidy's counts of the warnings it found in headers and left out ("N warnings
 # generated.") are dropped from its standard error, the rest kept, and its status is its own.
+CPPCHECK = cppcheck --enable=warning,style,performance,portability --std=c++20 --quiet \
+  --error-exitcode=1 --inline-suppr -I src
 lint:
 	@bash tools/check_layers.sh
 	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
@@ -50,10 +52,8 @@ lint:
 	@clang-tidy -p $(BUILD) --quiet src/main.cpp src/*/*.cpp fuzz/*.cpp 2>$(BUILD)/clang-tidy.err; \
 	  status=$$?; grep -Ev '^[0-9]+ warnings? generated\.$$' $(BUILD)/clang-tidy.err >&2; \
 	  exit $$status
-	@cppcheck --enable=warning,style,performance,portability --std=c++20 --quiet \
-	  --error-exitcode=1 --inline-suppr -I src src
-	@cppcheck --enable=warning,style,performance,portability --std=c++20 --quiet \
-	  --error-exitcode=1 --inline-suppr --suppress=useStlAlgorithm -I src fuzz
+	@$(CPPCHECK) src
+	@$(CPPCHECK) --suppress=useStlAlgorithm fuzz
 	@shellcheck --severity=warning .ci/run fuzz/run bench/*.sh tools/*.sh tests/*.sh
 
 # Installs bin/snorkelbun and share/man/man1/snorkelbun.1.gz under PREFIX (and DESTDIR, if set);

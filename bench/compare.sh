@@ -211,6 +211,38 @@ scaling 1000 9 30
 scaling 100000 9 10
 scaling 3000000 6 1
 
+# The command line's password form in bulk: a million passwords of 8 letters, 4 symbols and 4
+# digits in one process, against pwgen's million of 16 characters (20 times faster wanted) and
+# against head -c of the bytes their draws take (within 3 times); and its peak memory, the same
+# for a thousand as for a million. The program takes 48 bytes of the kernel's for each password
+# (a fresh block each, of which the draws use about 37).
+bulk_bytes=$(awk -v b="$(random_bytes 8 4 4 0)" 'BEGIN { printf "%.0f", b * 1000000 }')
+bulk_command() { echo "$program --letters 8 --symbols 4 --numbers 4 --count $1 > /dev/null"; }
+compare "a million passwords vs pwgen" "$(bulk_command 1000000)" \
+  "pwgen -s -y 16 1000000 > /dev/null" 2 1 0.05 "≤ 0.05 (20x faster)"
+compare "a million passwords vs the kernel's bytes" "$(bulk_command 1000000)" \
+  "head -c $bulk_bytes /dev/urandom > /dev/null" 5 3 3 "≤ 3"
+bulk_peak() {
+  for _ in 1 2 3; do
+    /usr/bin/time -f '%M' -o "$work/peak" "$program" --letters 8 --symbols 4 --numbers 4 \
+      --count "$1" >/dev/null 2>&1
+    tail -n 1 "$work/peak"
+  done | median | awk '{ printf "%.1f", $1 / 1024 }'
+}
+bulk_thousand=$(bulk_peak 1000)
+bulk_million=$(bulk_peak 1000000)
+bulk_verdict=$(awk -v m="$bulk_million" -v t="$bulk_thousand" 'BEGIN { print (m <= t * 1.05) ? "met" : "MISSED" }')
+verdicts+=("$bulk_verdict")
+bulk_lines=(
+  ""
+  "Peak memory of the password form on $machine:"
+  ""
+  "| passwords (8 letters, 4 symbols, 4 digits) | command | MiB | target | |"
+  "|---|---|---|---|---|"
+  "| 1,000 | \`$(shown "$(bulk_command 1000)")\` | $bulk_thousand | | |"
+  "| 1,000,000 | \`$(shown "$(bulk_command 1000000)")\` | $bulk_million | flat: as for 1,000 | $bulk_verdict |"
+)
+
 echo "== plot: $plot" >&2
 mkdir -p "$(dirname "$plot")"
 # What linear growth looks like: a process start (true's median) plus a cost per character that
@@ -280,6 +312,7 @@ echo "random bytes: the average the draws of that game take (random_bytes in ben
 for i in "${!variant_programs[@]}"; do
   echo "${variant_names[i]}/snorkelbun: ${variant_programs[i]#"$PWD"/}."
 done
+printf '%s\n' "${bulk_lines[@]}"
 echo
 missed=0
 for verdict in "${verdicts[@]}"; do [ "$verdict" = met ] || missed=$((missed + 1)); done

@@ -1,21 +1,25 @@
-// main.cpp — the program: its command line answered, the process guard, then the dialogue on
-// the standard descriptors with the OS random source.
+// main.cpp — the program: its command line answered, the process guard, then the password form
+// or the dialogue on the standard descriptors with the OS random source.
 #include <unistd.h>
 
-#include <optional>
 #include <span>
 
-#include "dialogue/command_line.hpp"
+#include "command_line/command_line.hpp"
+#include "command_line/password_form.hpp"
 #include "dialogue/dialogue.hpp"
 #include "random/os_random.hpp"
 #include "secrets/process_guard.hpp"
 
 int main(int argc, char** argv) {
   const std::span<char* const> arguments(argv + (argc > 0 ? 1 : 0), argc > 1 ? argc - 1 : 0);
-  if (const std::optional<int> status =
-          answer_command_line(arguments, STDOUT_FILENO, STDERR_FILENO)) {
-    return *status;
+  const command asked = answer_command_line(arguments, STDOUT_FILENO, STDERR_FILENO);
+  if (asked.status) {
+    return *asked.status;
   }
   refuse_dumps_and_tracing(STDERR_FILENO);
+  if (asked.passwords) {
+    return write_passwords(*asked.passwords, STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO,
+                           fill_from_os);
+  }
   return run_dialogue({STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}, fill_from_os);
 }

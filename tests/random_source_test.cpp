@@ -90,6 +90,35 @@ TEST(random_source, takes_blocks_from_256_bytes_doubling_to_64_kib_and_again_fro
   EXPECT_EQ(random.below(1), 0u);
 }
 
+// A source made with a smaller first block takes blocks of that size after each discard(), and
+// grows them as from 256; one larger than the largest block is the largest.
+TEST(random_source, takes_the_first_block_it_is_made_with) {
+  const struct {
+    std::size_t first;
+    std::vector<std::size_t> sizes;
+  } cases[] = {
+      {64, {64, 64, 128, 64}},
+      {0, {1, 1, 2, 1}},
+      {std::size_t{1} << 20, {65536, 65536, 65536, 65536}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.first);
+    std::vector<std::size_t> sizes;
+    random_source random(
+        [&sizes](std::span<std::uint8_t> out) {
+          sizes.push_back(out.size());
+          std::fill(out.begin(), out.end(), std::uint8_t{7});
+        },
+        c.first);
+    for (std::size_t i = 0; i < std::min<std::size_t>(c.sizes[1] + 1, 65537); ++i) {
+      random();
+    }
+    random.discard();
+    random();
+    EXPECT_EQ(sizes, c.sizes);
+  }
+}
+
 // Worked out by hand from the method: a try of L bytes spells r, the first byte the most
 // significant; the draw is floor(r * bound / 2^L), unless r * bound mod 2^L is below
 // 2^L mod bound, when the try is rejected and the next one taken. A bound of 2^L gives r itself,

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # check_layers.sh — each folder of src/ includes only the folders below it.
 #
-#   main.cpp > dialogue > generator > console, random > text, secrets
+#   main.cpp > dialogue, command_line > generator > console, random > text, secrets
 #
-# console and random never include each other; text and secrets include only the standard
+# The two front ends, the dialogue and the command line's password form, never include each
+# other, nor do console and random; text and secrets include only the standard
 # library and the system. Prints every include that breaks a layer and fails if there is one.
 set -euo pipefail
 cd "$(dirname "$0")/../src"
@@ -11,8 +12,8 @@ cd "$(dirname "$0")/../src"
 # The folders each folder may include besides its own.
 allowed() {
   case "$1" in
-    main) echo "dialogue generator console random text secrets" ;;
-    dialogue) echo "generator console random text secrets" ;;
+    main) echo "dialogue command_line generator console random text secrets" ;;
+    dialogue | command_line) echo "generator console random text secrets" ;;
     generator) echo "console random text secrets" ;;
     console | random) echo "text secrets" ;;
     text | secrets) echo "" ;;

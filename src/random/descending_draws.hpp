@@ -12,7 +12,25 @@
 // that bound, but the rejection threshold 2^L mod bound of each bound follows from the one
 // before with an addition instead of a division. With 2^L = q * b + t, the next bound b - 1 has
 // 2^L = q * (b - 1) + (q + t), so its threshold is q + t reduced below b - 1, which takes one
-// subtraction at most once q < b - 1: for every bound above 256.
+// subtraction at most once q < b - 1: for every bound above 256. The bounds of one byte, where q
+// is large and the reduction would take many subtractions, read 256 mod b from a table instead.
+class descending_draws;
+
+namespace descending_draws_detail {
+// 256 mod b for every bound b of one byte (0 for b = 0).
+struct one_byte_table {
+  std::uint8_t of[257];
+};
+constexpr one_byte_table make_one_byte_table() {
+  one_byte_table table{};
+  for (unsigned b = 1; b <= 256; ++b) {
+    table.of[b] = static_cast<std::uint8_t>(256 % b);
+  }
+  return table;
+}
+inline constexpr one_byte_table one_byte_thresholds = make_one_byte_table();
+}  // namespace descending_draws_detail
+
 class descending_draws {
  public:
   descending_draws(random_source& random, std::uint32_t first_bound)
@@ -53,11 +71,16 @@ class descending_draws {
     threshold_ = range % bound_;
   }
 
-  // The quotient and threshold of bound - 1 from those of `bound`, which it then becomes.
+  // The quotient and threshold of bound - 1 from those of `bound`, which it then becomes; a
+  // bound of one byte needs only the threshold.
   static void step_down(std::uint32_t& bound, std::uint64_t& quotient, std::uint64_t& threshold) {
     --bound;
+    if (bound <= 0x100) {
+      threshold = descending_draws_detail::one_byte_thresholds.of[bound];
+      return;
+    }
     threshold += quotient;
-    while (threshold >= bound && bound > 0) {
+    while (threshold >= bound) {
       threshold -= bound;
       ++quotient;
     }

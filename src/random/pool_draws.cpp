@@ -2,9 +2,26 @@
 #include "random/pool_draws.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 
 #include "secrets/wipe.hpp"
+
+namespace {
+
+constexpr unsigned try_bytes = 7;
+
+// The plan of every bound from 2 to 256, worked out when the program is compiled: the two
+// divisions of plan_draws would otherwise cost more than the draws of a short password.
+constexpr std::array<draw_plan, 257> plans = [] {
+  std::array<draw_plan, 257> table{};
+  for (std::uint32_t bound = 2; bound <= 256; ++bound) {
+    table[bound] = plan_draws(bound, 8 * try_bytes);
+  }
+  return table;
+}();
+
+}  // namespace
 
 // Seven bytes a try, each split into as many draws as it carries (split_into_draws): nine
 // letters, sixteen digits or seventeen symbols, so that a draw takes little more than the bits it
@@ -14,8 +31,7 @@ void fill_below(random_source& random, std::uint32_t bound, std::span<std::uint8
     std::fill(out.begin(), out.end(), std::uint8_t{0});
     return;
   }
-  constexpr unsigned try_bytes = 7;
-  const draw_plan plan = plan_draws(bound, 8 * try_bytes);
+  const draw_plan& plan = plans[bound];
   std::uint8_t spare[8 * try_bytes];
   const wiped_on_exit spare_wiped(spare);
   std::size_t done = 0;

@@ -26,7 +26,9 @@ class random_source {
   static constexpr std::size_t largest_block_size = std::size_t{64} * 1024;
 
   // Takes one block at once and wipes it, so that a filler that cannot deliver fails here.
-  explicit random_source(filler fill);
+  // `first_block` (1 to largest_block_size) replaces first_block_size: the command line's many
+  // small passwords, each starting a fresh block, ask for little more than one of them draws.
+  explicit random_source(filler fill, std::size_t first_block = first_block_size);
   ~random_source();
   random_source(const random_source&) = delete;
   random_source& operator=(const random_source&) = delete;
@@ -81,6 +83,8 @@ class random_source {
   void refill();
 
   filler fill_;
+  // The size of a block after discard() and of the constructor's.
+  std::size_t first_block_;
   // Room for the largest block, taken once, in locked pages of its own: a block grows in place
   // and is never moved.
   secret_vector<std::uint8_t> block_;

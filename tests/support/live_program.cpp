@@ -137,6 +137,7 @@ live_program::live_program(wiring how, const child_options& options) : how_(how)
     child_ = start_on_terminal(settings, size, options, master);
     input_ = master;
     output_fd_ = master;
+    terminal_fd_ = dup(master);
     return;
   }
   int in[2];
@@ -164,6 +165,7 @@ live_program::~live_program() {
   }
   close_fd(output_fd_);
   close_fd(errors_fd_);
+  close_fd(terminal_fd_);
 }
 
 void live_program::take_output(std::string_view bytes) {
@@ -280,6 +282,12 @@ void live_program::type(std::string_view keys) {
   }
 }
 
+bool live_program::echoes() const {
+  termios settings{};
+  return terminal_fd_ >= 0 && tcgetattr(terminal_fd_, &settings) == 0 &&
+         (settings.c_lflag & ECHO) != 0;
+}
+
 void live_program::close_input() {
   if (how_ == wiring::pipes) {
     close_fd(input_);
@@ -289,6 +297,7 @@ void live_program::close_input() {
 void live_program::close_output() {
   if (how_ == wiring::terminal) {
     input_ = -1;
+    close_fd(terminal_fd_);
   }
   close_fd(output_fd_);
 }

@@ -47,6 +47,11 @@ class live_program {
   // The program's process.
   pid_t pid() const { return child_; }
 
+  // Terminal: whether it echoes what is typed (its ECHO setting, as the program has left it),
+  // read from the terminal's other end, so that it can be read after the program has ended.
+  // Always false through pipes, and once the terminal is closed.
+  bool echoes() const;
+
   // Everything read from standard output (on the terminal, from the terminal) so far.
   const std::string& output() const { return output_; }
   // Everything read from standard error so far; always empty on the terminal.
@@ -62,6 +67,8 @@ class live_program {
   int input_ = -1;
   int output_fd_ = -1;
   int errors_fd_ = -1;
+  // Terminal: a second descriptor of its other end, for echoes(), open until the end.
+  int terminal_fd_ = -1;
   bool ended_ = false;
   bool pending_return_ = false;
   std::string output_;

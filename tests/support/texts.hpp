@@ -152,15 +152,28 @@ inline const std::string long_word_hint = "Please enter a word of up to 16 MiB.\
 // What `snorkelbun --help` writes.
 inline const std::string usage =
     "Usage: snorkelbun\n"
-    "A playful console password generator: it asks how many letters, symbols and numbers a\n"
-    "password should hold and for an optional word of your own, and shows a password drawn\n"
-    "from the operating system's secure random source. Answer its questions on standard input;\n"
-    "it plays one game after another until the input ends.\n"
+    "       snorkelbun [--letters N] [--symbols N] [--numbers N] [--word] [--count K]\n"
+    "A playful console password generator. With no arguments it plays its dialogue:\n"
+    "it asks how many letters, symbols and numbers a password should hold and for an\n"
+    "optional word of your own, and shows a password drawn from the operating\n"
+    "system's secure random source; it plays one game after another until the input\n"
+    "ends. With counts it writes passwords for scripts, one a line, and nothing else.\n"
     "\n"
-    "It takes no arguments, but these two:\n"
-    "  --help     show this help and exit\n"
-    "  --version  show the version and exit\n"
+    "  -l, --letters=N  N letters, a to z and A to Z (0 to 1000000; default 0)\n"
+    "  -s, --symbols=N  N symbols, ! # $ % & ( ) * + (0 to 1000000; default 0)\n"
+    "  -n, --numbers=N  N digits, 0 to 9 (0 to 1000000; default 0)\n"
+    "  -w, --word       the first line of standard input at a random place in each\n"
+    "                   password (typed without echo after \"Word: \" on a terminal)\n"
+    "  -c, --count=K    K passwords, each drawn afresh (1 to 1000000000; default 1)\n"
+    "  -h, --help       show this help and exit\n"
+    "      --version    show the version and exit\n"
     "\n"
     "The whole of it: man snorkelbun\n";
+
+// The lines of `snorkelbun --version` after the version and the licence file's copyright line
+// and licence name.
+inline const std::string version_tail =
+    "This is free software: you are free to change and redistribute it.\n"
+    "There is NO WARRANTY, to the extent permitted by law.\n";
 
 }  // namespace texts

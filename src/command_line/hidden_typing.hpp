@@ -1,0 +1,17 @@
+// hidden_typing.hpp — a terminal that does not echo what is typed, for as long as it is needed.
+#pragma once
+
+// While it lives, the terminal `fd` does not echo what is typed (ECHO off, the line still
+// edited and Enter ending it); when it ends, however the scope is left, the terminal's settings
+// are put back as they were. A signal that would end the program meanwhile (SIGINT from Ctrl-C,
+// SIGQUIT, SIGTERM, SIGHUP from a closed window) puts them back first and then ends it as it
+// would have: each such signal not ignored gets a handler that restores the settings, takes the
+// signal's default action back and raises it again. Nothing is done when `fd` is not a
+// terminal. One at a time.
+class hidden_typing {
+ public:
+  explicit hidden_typing(int fd);
+  ~hidden_typing();
+  hidden_typing(const hidden_typing&) = delete;
+  hidden_typing& operator=(const hidden_typing&) = delete;
+};

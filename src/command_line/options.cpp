@@ -1,0 +1,239 @@
+// options.cpp — the arguments read option by option, in the forms getopt_long takes.
+#include "command_line/options.hpp"
+
+#include <algorithm>
+#include <iterator>
+#include <optional>
+#include <string_view>
+
+#include "generator/parse_count.hpp"
+#include "generator/render_password.hpp"
+
+namespace {
+
+enum class option_name { letters, symbols, numbers, word, count, help, version };
+
+struct option_spec {
+  std::string_view long_name;
+  option_name name;
+  char short_name;  // '\0' for none
+  bool takes_value;
+};
+
+constexpr option_spec known_options[] = {
+    {"letters", option_name::letters, 'l', true},   {"symbols", option_name::symbols, 's', true},
+    {"numbers", option_name::numbers, 'n', true},   {"word", option_name::word, 'w', false},
+    {"count", option_name::count, 'c', true},       {"help", option_name::help, 'h', false},
+    {"version", option_name::version, '\0', false},
+};
+
+// The option a long name stands for: its whole name, or the start of exactly one name.
+const option_spec* long_option(std::string_view name) {
+  const option_spec* found = nullptr;
+  for (const option_spec& spec : known_options) {
+    if (spec.long_name == name) {
+      return &spec;
+    }
+    if (!name.empty() && spec.long_name.starts_with(name)) {
+      if (found != nullptr) {
+        return nullptr;
+      }
+      found = &spec;
+    }
+  }
+  return found;
+}
+
+const option_spec* short_option(char name) {
+  const option_spec* const found =
+      std::find_if(std::begin(known_options), std::end(known_options),
+                   [name](const option_spec& spec) { return spec.short_name == name; });
+  return name != '\0' && found != std::end(known_options) ? found : nullptr;
+}
+
+// `text` as the password shows a word: control characters and bytes that are not UTF-8 escaped.
+std::string shown(std::string_view text) {
+  const secret_bytes rendered = render_word(text);
+  return {rendered.begin(), rendered.end()};
+}
+
+parsed_options refused(std::string refusal, bool hint = true) {
+  parsed_options result;
+  result.kind = parsed_options::form::refused;
+  result.refusal = std::move(refusal);
+  result.hint = hint;
+  return result;
+}
+
+// --help or --version (or -h) standing alone as an argument, or nothing.
+std::optional<option_name> answered_option(std::string_view argument) {
+  const option_spec* spec = nullptr;
+  if (argument.starts_with("--") && argument.find('=') == std::string_view::npos) {
+    spec = long_option(argument.substr(2));
+  } else if (argument.size() == 2 && argument[0] == '-') {
+    spec = short_option(argument[1]);
+  }
+  if (spec != nullptr && (spec->name == option_name::help || spec->name == option_name::version)) {
+    return spec->name;
+  }
+  return std::nullopt;
+}
+
+// Reads the options one after another into `order`; the first argument that cannot be taken
+// ends the reading with its refusal.
+class option_reader {
+ public:
+  explicit option_reader(std::span<char* const> arguments) : arguments_(arguments) {}
+
+  std::optional<parsed_options> read_all() {
+    for (next_ = 0; next_ < arguments_.size();) {
+      const std::string_view argument = arguments_[next_++];
+      std::optional<parsed_options> refusal;
+      if (options_ended_ || argument.size() < 2 || argument[0] != '-') {
+        refusal = refused("unexpected argument '" + shown(argument) + "'");
+      } else if (argument == "--") {
+        options_ended_ = true;
+      } else if (argument.starts_with("--")) {
+        refusal = read_long(argument);
+      } else {
+        refusal = read_short(argument);
+      }
+      if (refusal) {
+        return refusal;
+      }
+    }
+    return std::nullopt;
+  }
+
+  const password_order& order() const { return order_; }
+  bool any_option() const { return any_option_; }
+
+ private:
+  std::optional<parsed_options> read_long(std::string_view argument) {
+    const std::size_t equals = argument.find('=');
+    const std::string_view name = argument.substr(2, equals - std::min(equals, std::size_t{2}));
+    const option_spec* spec = long_option(name);
+    if (spec == nullptr) {
+      return refused("unknown option '" + shown(argument) + "'");
+    }
+    const std::string named = "--" + std::string(spec->long_name);
+    if (!spec->takes_value) {
+      if (equals != std::string_view::npos) {
+        return refused("option '" + named + "' takes no value" +
+                       (spec->name == option_name::word
+                            ? ": the word is the first line of standard input"
+                            : ""));
+      }
+      return take(*spec, {}, argument);
+    }
+    if (equals != std::string_view::npos) {
+      return take(*spec, argument.substr(equals + 1), argument);
+    }
+    if (next_ == arguments_.size()) {
+      return refused("option '" + named + "' needs a value");
+    }
+    return take(*spec, arguments_[next_++], argument);
+  }
+
+  // A bundle of short options: each letter an option, and the first that takes a value takes
+  // the rest of the argument, or the next argument when nothing is left.
+  std::optional<parsed_options> read_short(std::string_view argument) {
+    for (std::size_t at = 1; at < argument.size(); ++at) {
+      const option_spec* spec = short_option(argument[at]);
+      if (spec == nullptr) {
+        return refused("unknown option '-" + shown(argument.substr(at, 1)) + "'");
+      }
+      if (!spec->takes_value) {
+        if (std::optional<parsed_options> refusal = take(*spec, {}, argument)) {
+          return refusal;
+        }
+        continue;
+      }
+      if (at + 1 < argument.size()) {
+        return take(*spec, argument.substr(at + 1), argument);
+      }
+      if (next_ == arguments_.size()) {
+        return refused("option '-" + std::string(1, spec->short_name) + "' needs a value");
+      }
+      return take(*spec, arguments_[next_++], argument);
+    }
+    return std::nullopt;
+  }
+
+  // Takes one option with its value; `argument` is the whole argument it came in.
+  std::optional<parsed_options> take(const option_spec& spec, std::string_view value,
+                                     std::string_view argument) {
+    any_option_ = true;
+    switch (spec.name) {
+      case option_name::letters:
+        return take_count(spec, value, 0, max_count, order_.wanted.letters);
+      case option_name::symbols:
+        return take_count(spec, value, 0, max_count, order_.wanted.symbols);
+      case option_name::numbers:
+        return take_count(spec, value, 0, max_count, order_.wanted.numbers);
+      case option_name::count:
+        return take_count(spec, value, 1, max_password_count, order_.count);
+      case option_name::word:
+        order_.word = true;
+        return std::nullopt;
+      case option_name::help:
+      case option_name::version:
+        break;
+    }
+    // --help and --version answer only alone (answered_option).
+    return refused("unexpected argument '" + shown(argument) + "'");
+  }
+
+  static std::optional<parsed_options> take_count(const option_spec& spec, std::string_view value,
+                                                  std::int64_t least, std::int64_t most,
+                                                  std::int64_t& into) {
+    const std::optional<std::int64_t> count = parse_count(value);
+    if (!count || *count < least || *count > most) {
+      return refused("--" + std::string(spec.long_name) + " takes a whole number from " +
+                         std::to_string(least) + " to " + std::to_string(most) + ", not '" +
+                         shown(value) + "'",
+                     false);
+    }
+    into = *count;
+    return std::nullopt;
+  }
+
+  std::span<char* const> arguments_;
+  std::size_t next_ = 0;
+  bool options_ended_ = false;
+  bool any_option_ = false;
+  password_order order_;
+};
+
+}  // namespace
+
+parsed_options parse_options(std::span<char* const> arguments) {
+  parsed_options result;
+  if (arguments.empty()) {
+    return result;
+  }
+  if (const std::optional<option_name> answered = answered_option(arguments[0])) {
+    if (arguments.size() > 1) {
+      return refused("unexpected argument '" + shown(arguments[1]) + "'");
+    }
+    result.kind =
+        *answered == option_name::help ? parsed_options::form::help : parsed_options::form::version;
+    return result;
+  }
+  option_reader reader(arguments);
+  if (std::optional<parsed_options> refusal = reader.read_all()) {
+    return *refusal;
+  }
+  if (!reader.any_option()) {
+    return result;
+  }
+  const password_order& order = reader.order();
+  const counts& wanted = order.wanted;
+  if (wanted.letters == 0 && wanted.symbols == 0 && wanted.numbers == 0 && !order.word) {
+    return refused(
+        "the password would be empty: ask for --letters, --symbols, --numbers or --word");
+  }
+  result.kind = parsed_options::form::passwords;
+  result.order = order;
+  return result;
+}

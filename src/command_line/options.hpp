@@ -1,0 +1,46 @@
+// options.hpp — the one reading of the command line: which form it asks for, and with what.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "generator/compose.hpp"
+
+// What the password form is asked for: how many characters of each kind, whether a word is read
+// from standard input, and how many passwords.
+struct password_order {
+  counts wanted;
+  bool word = false;
+  std::int64_t count = 1;
+};
+
+// The most passwords one run writes.
+inline constexpr std::int64_t max_password_count = 1'000'000'000;
+
+struct parsed_options {
+  enum class form {
+    dialogue,   // no argument, or `--` alone
+    help,       // --help or -h, alone
+    version,    // --version, alone
+    passwords,  // the counts, --word and --count: `order`
+    refused,    // a usage error: `refusal`
+  };
+  form kind = form::dialogue;
+  password_order order;
+  // Why the arguments are refused, one line without the program's name; any argument in it is
+  // shown as the password shows a word, so that nothing in it acts on a terminal.
+  std::string refusal;
+  // Whether the refusal is followed by the hint to --help: not after a value that is no count,
+  // which the line says all about.
+  bool hint = true;
+};
+
+// Reads the arguments (argv without the program's name) by the conventions of getopt_long:
+// --letters=N, --letters N, an unambiguous abbreviation such as --let, -lN, -l N, short options
+// bundled (-wl8), the last of a repeated option taken, and `--` ending the options, after which
+// every argument is an operand. The program takes no operand. --help (-h) and --version answer
+// only as the one argument. The counts follow the dialogue's count rule, each from 0 to
+// max_count, --count from 1 to max_password_count; a password form whose counts are all 0 and
+// which reads no word is refused, since its password would be empty.
+parsed_options parse_options(std::span<char* const> arguments);

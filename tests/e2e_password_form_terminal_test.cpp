@@ -1,0 +1,114 @@
+// e2e_password_form_terminal_test.cpp — the password form's word typed on a (pseudo-)terminal:
+// asked for on standard error, not echoed, and the terminal's settings back on every way out.
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+#include "support/live_program.hpp"
+
+namespace {
+
+std::size_t occurrences(std::string_view text, std::string_view part) {
+  std::size_t found = 0;
+  for (std::size_t at = text.find(part); at != std::string_view::npos;
+       at = text.find(part, at + part.size())) {
+    ++found;
+  }
+  return found;
+}
+
+// "Word: " shows, the terminal stops echoing, the typed line is the word (it shows only in the
+// password, without its blank), and once the program has ended the terminal echoes again.
+TEST(password_form_terminal, the_word_is_typed_without_echo) {
+  child_options options;
+  options.arguments = {"-w", "--letters", "3"};
+  live_program program(live_program::wiring::terminal, options);
+  ASSERT_TRUE(program.wait_for("Word: ")) << program.output();
+  EXPECT_FALSE(program.echoes());
+  program.type("se cret\r");
+  const std::optional<child_end> end = program.wait_end();
+  ASSERT_TRUE(end);
+  EXPECT_EQ(end->status, 0);
+  EXPECT_TRUE(program.echoes());
+  EXPECT_EQ(program.output().rfind("Word: \n", 0), 0u) << program.output();
+  EXPECT_EQ(occurrences(program.output(), "se cret"), 0u) << program.output();
+  EXPECT_EQ(occurrences(program.output(), "secret"), 1u) << program.output();
+  EXPECT_EQ(program.output().size(), std::string_view("Word: \n").size() + 3 + 6 + 1);
+}
+
+// Every way out while the word is being typed leaves the terminal echoing: the signals that end
+// the program (Ctrl-C, Ctrl-\, a kill, a hang-up) end it as they would have, the settings put
+// back first, and an input that ends or a word that is not taken end it with status 1.
+TEST(password_form_terminal, every_way_out_at_the_word_puts_the_settings_back) {
+  const struct {
+    std::string_view keys;
+    int signal_sent;
+    int status;
+    const char* why;
+  } cases[] = {
+      {"\x03", 0, 128 + SIGINT, "Ctrl-C"},
+      {"\x1c", 0, 128 + SIGQUIT, "Ctrl-\\"},
+      {"", SIGTERM, 128 + SIGTERM, "a kill"},
+      {"", SIGHUP, 128 + SIGHUP, "a hang-up"},
+      {"\x04", 0, 1, "Ctrl-D: the input ends before the word"},
+      {"caf\xe9\r", 0, 1, "a word that is not UTF-8"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    child_options options;
+    options.arguments = {"--word"};
+    live_program program(live_program::wiring::terminal, options);
+    ASSERT_TRUE(program.wait_for("Word: ")) << program.output();
+    EXPECT_FALSE(program.echoes());
+    program.type(c.keys);
+    if (c.signal_sent != 0) {
+      kill(program.pid(), c.signal_sent);
+    }
+    const std::optional<child_end> end = program.wait_end();
+    ASSERT_TRUE(end) << "still running";
+    EXPECT_EQ(end->status, c.status);
+    EXPECT_TRUE(program.echoes());
+  }
+}
+
+// Before the word is read, the program has refused core dumps (and made itself non-dumpable):
+// started with the largest core limit this test may give, it waits for the word with 0.
+TEST(password_form_terminal, dumps_are_refused_before_the_word_is_read) {
+  if (!std::ifstream("/proc/self/limits")) {
+    GTEST_SKIP() << "no /proc/PID/limits here";
+  }
+  rlimit core{};
+  getrlimit(RLIMIT_CORE, &core);
+  if (core.rlim_max == 0) {
+    GTEST_SKIP() << "core dumps are not allowed here at all";
+  }
+  const rlimit before = core;
+  core.rlim_cur = core.rlim_max;
+  setrlimit(RLIMIT_CORE, &core);
+  child_options options;
+  options.arguments = {"-w"};
+  live_program program(live_program::wiring::terminal, options);
+  setrlimit(RLIMIT_CORE, &before);
+  ASSERT_TRUE(program.wait_for("Word: ")) << program.output();
+  std::ifstream limits("/proc/" + std::to_string(program.pid()) + "/limits");
+  std::string soft;
+  std::string hard;
+  for (std::string line; std::getline(limits, line);) {
+    if (line.rfind("Max core file size", 0) == 0) {
+      std::istringstream(line.substr(std::string_view("Max core file size").size())) >> soft >>
+          hard;
+    }
+  }
+  EXPECT_EQ(soft + " " + hard, "0 0");
+  program.type("\x04");
+  EXPECT_TRUE(program.wait_end());
+}
+
+}  // namespace
