@@ -37,7 +37,8 @@ std::string licence_lines() {
 // --help and --version answer only as the one argument, on standard output, without starting
 // the dialogue (the input holds a whole game, which is not played); every argument the program
 // does not take is a usage error with status 2 and nothing on standard output. Arguments are
-// echoed as the password shows a word, so that none acts on the terminal.
+// echoed as typed, with nothing removed, their control characters and bytes that are not UTF-8
+// escaped as the password's word has them, so that none acts on the terminal.
 TEST(arguments, answers_help_and_version_and_refuses_what_it_does_not_take) {
   const std::string version =
       "snorkelbun " SNORKELBUN_VERSION "\n" + licence_lines() + texts::version_tail;
@@ -74,8 +75,9 @@ TEST(arguments, answers_help_and_version_and_refuses_what_it_does_not_take) {
       {{"yes"}, "", unexpected("yes"), 2, "answers are read from standard input"},
       {{""}, "", unexpected(""), 2, "an empty argument"},
       {{"-"}, "", unexpected("-"), 2, "- is an operand"},
-      {{"\x1b[31mred"}, "", unexpected("\\x1b31mred"), 2, "an escape sequence"},
+      {{"\x1b[31mred"}, "", unexpected("\\x1b[31mred"), 2, "an escape sequence"},
       {{"caf\xe9"}, "", unexpected("caf\\udce9"), 2, "not UTF-8"},
+      {{"a b,[c]'d\\\t"}, "", unexpected("a b,[c]'d\\\\\\t"), 2, "nothing removed"},
       {{"--help=me"},
        "",
        "snorkelbun: option '--help' takes no value\n" + try_help,
@@ -95,7 +97,7 @@ TEST(arguments, answers_help_and_version_and_refuses_what_it_does_not_take) {
        2,
        "the rest of a bundle is the value"},
       {{"--colour"}, "", "snorkelbun: unknown option '--colour'\n" + try_help, 2, "unknown long"},
-      {{"--\x1b[2J"}, "", "snorkelbun: unknown option '--\\x1b2J'\n" + try_help, 2, "escaped"},
+      {{"--\x1b[2J"}, "", "snorkelbun: unknown option '--\\x1b[2J'\n" + try_help, 2, "escaped"},
       {{"-l"}, "", "snorkelbun: option '-l' needs a value\n" + try_help, 2, "no value at the end"},
       {{"--count"}, "", "snorkelbun: option '--count' needs a value\n" + try_help, 2, "long too"},
       {{"--letters=-3"}, "", bad_count("--letters", "0 to 1000000", "-3"), 2, "negative"},
@@ -103,6 +105,7 @@ TEST(arguments, answers_help_and_version_and_refuses_what_it_does_not_take) {
       {{"--numbers", "four"}, "", bad_count("--numbers", "0 to 1000000", "four"), 2, "no count"},
       {{"-n", ""}, "", bad_count("--numbers", "0 to 1000000", ""), 2, "an empty value"},
       {{"-l", "1\x1b"}, "", bad_count("--letters", "0 to 1000000", "1\\x1b"), 2, "value escaped"},
+      {{"--letters", "1 [2"}, "", bad_count("--letters", "0 to 1000000", "1 [2"), 2, "as typed"},
       {{"--letters", "--symbols"},
        "",
        bad_count("--letters", "0 to 1000000", "--symbols"),

@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "support/live_program.hpp"
 
@@ -41,6 +43,29 @@ TEST(password_form_terminal, the_word_is_typed_without_echo) {
   EXPECT_EQ(occurrences(program.output(), "se cret"), 0u) << program.output();
   EXPECT_EQ(occurrences(program.output(), "secret"), 1u) << program.output();
   EXPECT_EQ(program.output().size(), std::string_view("Word: \n").size() + 3 + 6 + 1);
+}
+
+// Ctrl-Z while the word is being typed: the handler puts the settings back for the shell, stops
+// the program, and hides the typing again once it is continued. This test's child leads its
+// own session, so its process group is orphaned and the system drops the stop itself (a shell's
+// job would stop there): what shows is that the program goes on waiting for the word with the
+// typing hidden again, and takes it as typed.
+TEST(password_form_terminal, ctrl_z_at_the_word_hides_the_typing_again_after_it) {
+  child_options options;
+  options.arguments = {"-w", "--letters", "3"};
+  live_program program(live_program::wiring::terminal, options);
+  ASSERT_TRUE(program.wait_for("Word: ")) << program.output();
+  program.type("\x1a");
+  // Time for the handler to have run; the check after it holds whenever it ran.
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  EXPECT_FALSE(program.echoes());
+  program.type("se cret\r");
+  const std::optional<child_end> end = program.wait_end();
+  ASSERT_TRUE(end) << "still running";
+  EXPECT_EQ(end->status, 0);
+  EXPECT_TRUE(program.echoes());
+  EXPECT_EQ(occurrences(program.output(), "se cret"), 0u) << program.output();
+  EXPECT_EQ(occurrences(program.output(), "secret"), 1u) << program.output();
 }
 
 // Every way out while the word is being typed leaves the terminal echoing: the signals that end

@@ -2,6 +2,7 @@
 // options take, the word from standard input, each error, and memory that stays flat however
 // many passwords are asked for.
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -197,6 +198,37 @@ TEST(password_form, a_million_passwords_in_flat_memory) {
   EXPECT_LT(million, thousand + (std::uint64_t{256} << 10))
       << "peak resident set " << thousand << " bytes for a thousand passwords, " << million
       << " for a million";
+}
+
+// The largest count is taken, and its passwords flow within the same address space until their
+// reader stops reading: a pipe read for 4 MB, then closed, which ends the program by SIGPIPE.
+TEST(password_form, the_largest_count_writes_until_the_reader_stops) {
+  if (SNORKELBUN_PROGRAM_SANITIZED || program_is_launched) {
+    GTEST_SKIP() << "a sanitized or emulated program needs more address space than the limit";
+  }
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  child_options options;
+  options.arguments = {"-l", "6", "-n", "1", "--count", "1000000000"};
+  options.address_space_limit = std::uint64_t{16} << 20;
+  const pid_t pid = start_program({-1, out[1], -1}, options);
+  close(out[1]);
+  std::string taken;
+  while (taken.size() < (std::size_t{4} << 20)) {
+    char buffer[65536];
+    const ssize_t got = read(out[0], buffer, sizeof buffer);
+    ASSERT_GT(got, 0) << "the output ended after " << taken.size() << " bytes";
+    taken.append(buffer, static_cast<std::size_t>(got));
+  }
+  close(out[0]);
+  EXPECT_EQ(wait_program(pid).status, 128 + SIGPIPE);
+  const std::string whole = taken.substr(0, taken.rfind('\n') + 1);
+  const std::vector<std::string> passwords = lines_of(whole);
+  EXPECT_GT(passwords.size(), 500000u);
+  for (const std::string& password : passwords) {
+    ASSERT_EQ(password.size(), 7u) << password;
+    ASSERT_EQ(count_of(password, numbers), 1u) << password;
+  }
 }
 
 }  // namespace

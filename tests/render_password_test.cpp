@@ -74,6 +74,22 @@ TEST(render_password, renders_a_word_by_the_quoting_and_escaping_rules) {
   }
 }
 
+// The escapes alone, as an argument is echoed: the word's escapes, and nothing removed.
+TEST(render_password, escapes_a_text_as_the_word_but_removes_nothing) {
+  const word_case cases[] = {
+      {"a b,[c]'d\"", "a b,[c]'d\"", "blanks, commas, brackets and quote marks stay"},
+      {"\x1b[31mred", "\\x1b[31mred", "an escape sequence: the escape shown, the bracket kept"},
+      {"\\\t\n\r", "\\\\\\t\\n\\r", "backslash, tab, line feed, carriage return"},
+      {"\xC2\xA0\xE2\x80\x8D\xF3\xA0\x80\x81", "\\xa0\\u200d\\U000e0001", "each width"},
+      {"caf\xe9 \xC3\xA9", "caf\\udce9 \xC3\xA9", "a stray byte, then a letter that stays"},
+      {"", "", "nothing"},
+  };
+  for (const word_case& c : cases) {
+    SCOPED_TRACE(c.why);
+    EXPECT_EQ(escape_text(c.word), c.expected);
+  }
+}
+
 TEST(render_password, places_the_word_where_the_shuffle_put_it) {
   const struct {
     element_list characters;

@@ -5,6 +5,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include <iterator>
 
 namespace {
@@ -15,10 +17,26 @@ constexpr int ending_signals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
 // removed: a handler reads only these.
 int hidden_fd = -1;
 termios saved_settings{};
+termios hidden_settings{};
 struct sigaction previous_actions[std::size(ending_signals)];
+struct sigaction previous_stop_action {};
 
 void put_back_settings() {
   static_cast<void>(tcsetattr(hidden_fd, TCSANOW, &saved_settings));
+}
+
+void hide_typing() {
+  static_cast<void>(tcsetattr(hidden_fd, TCSANOW, &hidden_settings));
+}
+
+extern "C" void stop_with_settings_back(int signal_number);
+
+void catch_stop() {
+  struct sigaction action {};
+  action.sa_handler = stop_with_settings_back;
+  action.sa_flags = SA_RESTART;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGTSTP, &action, nullptr);
 }
 
 // Only async-signal-safe calls: the settings put back, the default action taken back (by
@@ -27,6 +45,27 @@ void put_back_settings() {
 extern "C" void restore_and_raise(int signal_number) {
   put_back_settings();
   static_cast<void>(raise(signal_number));
+}
+
+// Ctrl-Z: the settings put back, so that the shell the program stops into echoes, and the
+// default action taken back and raised; the signal is unblocked for it, so the program stops
+// here. Once it is continued, the handler is put back and the typing hidden again. Only
+// async-signal-safe calls, and errno kept for the call the signal interrupted.
+extern "C" void stop_with_settings_back(int signal_number) {
+  const int saved_errno = errno;
+  put_back_settings();
+  struct sigaction stop {};
+  stop.sa_handler = SIG_DFL;
+  sigemptyset(&stop.sa_mask);
+  sigaction(signal_number, &stop, nullptr);
+  static_cast<void>(raise(signal_number));
+  sigset_t stop_only;
+  sigemptyset(&stop_only);
+  sigaddset(&stop_only, signal_number);
+  sigprocmask(SIG_UNBLOCK, &stop_only, nullptr);
+  catch_stop();
+  hide_typing();
+  errno = saved_errno;
 }
 
 }  // namespace
@@ -48,14 +87,22 @@ hidden_typing::hidden_typing(int fd) {
       sigaction(ending_signals[i], &action, nullptr);
     }
   }
+  sigaction(SIGTSTP, nullptr, &previous_stop_action);
   settings.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHOE | ECHOK | ECHONL);
-  static_cast<void>(tcsetattr(fd, TCSANOW, &settings));
+  hidden_settings = settings;
+  if (previous_stop_action.sa_handler != SIG_IGN) {
+    catch_stop();
+  }
+  hide_typing();
 }
 
 hidden_typing::~hidden_typing() {
   if (hidden_fd < 0) {
     return;
   }
+  // The stop's handler goes first, so that no stop after the settings are put back hides the
+  // typing again.
+  sigaction(SIGTSTP, &previous_stop_action, nullptr);
   put_back_settings();
   for (std::size_t i = 0; i < std::size(ending_signals); ++i) {
     sigaction(ending_signals[i], &previous_actions[i], nullptr);

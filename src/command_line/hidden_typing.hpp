@@ -6,8 +6,9 @@
 // are put back as they were. A signal that would end the program meanwhile (SIGINT from Ctrl-C,
 // SIGQUIT, SIGTERM, SIGHUP from a closed window) puts them back first and then ends it as it
 // would have: each such signal not ignored gets a handler that restores the settings, takes the
-// signal's default action back and raises it again. Nothing is done when `fd` is not a
-// terminal. One at a time.
+// signal's default action back and raises it again. A stop from the terminal (SIGTSTP, Ctrl-Z)
+// puts them back too before the program stops, and hides the typing again once it is continued
+// (SIGCONT, `fg`). Nothing is done when `fd` is not a terminal. One at a time.
 class hidden_typing {
  public:
   explicit hidden_typing(int fd);

@@ -51,10 +51,10 @@ const option_spec* short_option(char name) {
   return name != '\0' && found != std::end(known_options) ? found : nullptr;
 }
 
-// `text` as the password shows a word: control characters and bytes that are not UTF-8 escaped.
+// `text` as typed, with control characters and bytes that are not UTF-8 escaped as the
+// password's word has them, so that echoing it cannot act on a terminal.
 std::string shown(std::string_view text) {
-  const secret_bytes rendered = render_word(text);
-  return {rendered.begin(), rendered.end()};
+  return escape_text(text);
 }
 
 parsed_options refused(std::string refusal, bool hint = true) {

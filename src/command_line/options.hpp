@@ -29,7 +29,8 @@ struct parsed_options {
   form kind = form::dialogue;
   password_order order;
   // Why the arguments are refused, one line without the program's name; any argument in it is
-  // shown as the password shows a word, so that nothing in it acts on a terminal.
+  // shown as typed, its control characters and bytes that are not UTF-8 escaped as the
+  // password's word has them, so that nothing in it acts on a terminal.
   std::string refusal;
   // Whether the refusal is followed by the hint to --help: not after a value that is no count,
   // which the line says all about.

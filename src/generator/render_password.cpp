@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <string>
 #include <utility>
 
 #include "text/unicode.hpp"
@@ -68,11 +69,27 @@ void append_code_point(Sink& out, std::string_view bytes, char32_t cp) {
   }
 }
 
+// Appends `text` with every character escaped as the password's word has it and none removed.
+template <class Sink>
+void append_escaped(Sink& out, std::string_view text) {
+  for (std::size_t at = 0; at < text.size();) {
+    const utf8::decoded step = utf8::decode(text.substr(at));
+    const std::string_view bytes = text.substr(at, step.length);
+    at += step.length;
+    if (step.valid) {
+      append_code_point(out, bytes, step.cp);
+    } else {
+      append_escape(out, 'u', 0xDC00 + step.cp, 4);
+    }
+  }
+}
+
 // Follows from writing the word in its quoted form and then removing the five characters: the
 // quote mark is the double quote mark only for a word with apostrophes and no double quote
 // mark, and it survives the removal; an apostrophe quote mark does not. Inside, an apostrophe is
 // either written bare (and removed) or, when the quote mark is the apostrophe, as \' (of which
-// the backslash survives).
+// the backslash survives). The five are ASCII, so the runs between them are whole code points
+// and bytes that are not UTF-8, escaped as they come.
 template <class Sink>
 void append_word(Sink& out, std::string_view word) {
   const bool has_apostrophe = word.find('\'') != std::string_view::npos;
@@ -82,28 +99,12 @@ void append_word(Sink& out, std::string_view word) {
     out.push_back('"');
   }
   for (std::size_t at = 0; at < word.size();) {
-    const utf8::decoded step = utf8::decode(word.substr(at));
-    const std::string_view bytes = word.substr(at, step.length);
-    at += step.length;
-    if (!step.valid) {
-      append_escape(out, 'u', 0xDC00 + step.cp, 4);
-      continue;
+    const std::size_t removed = std::min(word.find_first_of(" ,[]'", at), word.size());
+    append_escaped(out, word.substr(at, removed - at));
+    if (removed < word.size() && word[removed] == '\'' && !double_quoted) {
+      out.push_back('\\');
     }
-    switch (step.cp) {
-      case U' ':
-      case U',':
-      case U'[':
-      case U']':
-        break;
-      case U'\'':
-        if (!double_quoted) {
-          out.push_back('\\');
-        }
-        break;
-      default:
-        append_code_point(out, bytes, step.cp);
-        break;
-    }
+    at = removed + 1;
   }
   if (double_quoted) {
     out.push_back('"');
@@ -119,6 +120,12 @@ secret_bytes render_word(std::string_view word) {
   out.reserve(counter.size);
   byte_appender appender{out};
   append_word(appender, word);
+  return out;
+}
+
+std::string escape_text(std::string_view text) {
+  std::string out;
+  append_escaped(out, text);
   return out;
 }
 
