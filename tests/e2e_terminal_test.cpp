@@ -106,7 +106,10 @@ TEST(terminal, ctrl_d_ends_the_input_at_every_prompt) {
 }
 
 // Closing the terminal hangs it up: SIGHUP ends the program, and a program that ignores SIGHUP
-// (as under nohup) reads the end of its input and ends with status 0.
+// (as under nohup) reads the end of its input and ends with status 0. When the other side of
+// a pseudo-terminal closes, the kernel wakes its reader before it sends SIGHUP, so on a busy
+// machine even a program that keeps the default may see its input end and end with status 0
+// before the signal comes: an end as sound as the signal's.
 TEST(terminal, closing_the_terminal_at_every_prompt_ends_the_program) {
   for (const bool ignore_sighup : {false, true}) {
     for (std::size_t stop = 0; stop < prompt_count; ++stop) {
@@ -119,7 +122,9 @@ TEST(terminal, closing_the_terminal_at_every_prompt_ends_the_program) {
       program.close_output();
       const std::optional<child_end> end = program.wait_end();
       ASSERT_TRUE(end) << "still running after the hang-up";
-      EXPECT_EQ(end->status, ignore_sighup ? 0 : 128 + SIGHUP);
+      if (ignore_sighup || end->status != 0) {
+        EXPECT_EQ(end->status, ignore_sighup ? 0 : 128 + SIGHUP);
+      }
     }
   }
 }

@@ -1,14 +1,15 @@
 // heap_use_test.cpp — a whole session keeps off the global heap: every secret is in locked pages.
 //
 // The program's secrets live in buffers of their own (secret_allocator), wiped before they are
-// freed; nothing else of a session allocates at all, so no answer, word, password or random byte
-// can be left behind in a block freed to the C library. This binary counts the calls of the
-// global operator new to show it.
+// freed; nothing else of a session allocates at all, in the dialogue or in the password form, so
+// no answer, word, password or random byte can be left behind in a block freed to the C library.
+// This binary counts the calls of the global operator new to show it.
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstdlib>
@@ -17,6 +18,8 @@
 #include <string_view>
 #include <vector>
 
+#include "command_line/command_line.hpp"
+#include "command_line/password_form.hpp"
 #include "dialogue/dialogue.hpp"
 #include "random/os_random.hpp"
 #include "support/passwords.hpp"
@@ -73,6 +76,36 @@ TEST(heap_use, a_whole_session_allocates_nothing_from_the_global_heap) {
   ASSERT_EQ(shown.size(), 3u) << "the session played its three games";
   EXPECT_EQ(shown[0].size(), 12u + 300000u);
   EXPECT_NE(output.find("WE RECOMMEND"), std::string::npos) << "and showed the advice page";
+}
+
+// The password form with a word, several passwords of every kind, read from a file.
+TEST(heap_use, the_password_form_allocates_nothing_from_the_global_heap) {
+  const scratch_file in_file("a word of mine\n");
+  const scratch_file out_file;
+  std::string words[] = {"-l", "5", "-s", "3", "-n", "2", "-w", "-c", "3"};
+  std::vector<char*> arguments;
+  for (std::string& word : words) {
+    arguments.push_back(word.data());
+  }
+  const int in = open(in_file.path.c_str(), O_RDONLY);
+  const int out = open(out_file.path.c_str(), O_WRONLY);
+  const int err = open("/dev/null", O_WRONLY);
+  ASSERT_GE(in, 0);
+  ASSERT_GE(out, 0);
+  ASSERT_GE(err, 0);
+  const std::size_t before = heap_allocations;
+  const command asked = answer_command_line(arguments, out, err);
+  ASSERT_TRUE(asked.passwords) << "the arguments ask for passwords";
+  const int status = write_passwords(*asked.passwords, in, out, err, fill_from_os);
+  const std::size_t during = heap_allocations - before;
+  close(in);
+  close(out);
+  close(err);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(during, 0u) << "blocks the password form took from the global heap";
+  const std::string output = out_file.read();
+  EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 3) << output;
+  EXPECT_NE(output.find("awordofmine"), std::string::npos) << output;
 }
 
 }  // namespace

@@ -149,12 +149,32 @@ TEST_F(locked_pages, maps_and_locks_whole_pages_of_zeros) {
   }
 }
 
+#if defined(__linux__) && defined(MADV_DONTDUMP)
+// Whether a page of the test's own, advised MADV_DONTDUMP, shows the "dd" flag in smaps.
+bool dontdump_shows_in_smaps() {
+  const long page = sysconf(_SC_PAGESIZE);
+  void* const own = mmap(nullptr, static_cast<std::size_t>(page), PROT_READ | PROT_WRITE,
+                         MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (own == MAP_FAILED) {
+    return false;
+  }
+  const bool advised = madvise(own, static_cast<std::size_t>(page), MADV_DONTDUMP) == 0;
+  const std::optional<std::string> flags = vm_flags_of(own);
+  munmap(own, static_cast<std::size_t>(page));
+  return advised && flags && flags->find(" dd ") != std::string::npos;
+}
+#endif
+
 // Where the system can leave pages out of core dumps, it does so for every secret mapping,
 // small or large: smaps shows them with the "dd" flag.
 TEST_F(locked_pages, are_left_out_of_core_dumps) {
 #if !defined(__linux__) || !defined(MADV_DONTDUMP)
   GTEST_SKIP() << "no MADV_DONTDUMP, or no /proc/self/smaps to see it in";
 #else
+  if (!dontdump_shows_in_smaps()) {
+    GTEST_SKIP() << "this system does not show MADV_DONTDUMP in /proc/self/smaps (an emulator "
+                    "such as qemu-user passes the advice on to no kernel)";
+  }
   for (const std::size_t size : {std::size_t{1}, 64 * kib, kib * kib}) {
     SCOPED_TRACE(size);
     void* const pages = map_secret_pages(size);
