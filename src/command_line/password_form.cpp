@@ -93,17 +93,6 @@ std::optional<failure> write_all_passwords(console& io, const password_order& or
   return std::nullopt;
 }
 
-// One line on the error stream after what the output buffer holds.
-int stop(std::optional<console>& io, int err, std::initializer_list<std::string_view> why) {
-  if (io) {
-    io->flush();
-    io->print_error(why);
-  } else {
-    write_line(err, why);
-  }
-  return 1;
-}
-
 }  // namespace
 
 int write_passwords(const password_order& order, int in, int out, int err,
@@ -114,16 +103,16 @@ int write_passwords(const password_order& order, int in, int out, int err,
     if (const std::optional<failure> early =
             write_all_passwords(*io, order, in, err, std::move(fill))) {
       const failure& why = *early;
-      return stop(io, err, {why.text, why.reason});
+      return stop_with_line(io, err, {why.text, why.reason});
     }
     io->flush();
   } catch (const std::bad_alloc&) {
-    return stop(io, err, {"snorkelbun: out of memory"});
+    return stop_with_line(io, err, {"snorkelbun: out of memory"});
   } catch (const std::exception& failure) {
-    return stop(io, err, {"snorkelbun: ", failure.what()});
+    return stop_with_line(io, err, {"snorkelbun: ", failure.what()});
   }
   if (const int error = io->write_error()) {
-    return stop(io, err, {cannot_write_output, std::strerror(error)});
+    return stop_with_line(io, err, {cannot_write_output, std::strerror(error)});
   }
   return 0;
 }

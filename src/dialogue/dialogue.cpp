@@ -92,19 +92,6 @@ void play(console& io, random_source& random) {
   }
 }
 
-// One line on the error stream after what the output buffer holds, through the console when
-// there is one; before there is (its first buffer could not be had), straight to the
-// descriptor. Nothing here allocates, so that running out of memory can still be told.
-int stop(std::optional<console>& io, int err, std::initializer_list<std::string_view> why) {
-  if (io) {
-    io->flush();
-    io->print_error(why);
-  } else {
-    write_line(err, why);
-  }
-  return 1;
-}
-
 }  // namespace
 
 int run_dialogue(descriptors fds, random_source::filler fill) {
@@ -117,15 +104,15 @@ int run_dialogue(descriptors fds, random_source::filler fill) {
     random_source random(std::move(fill));
     play(*io, random);
   } catch (const std::bad_alloc&) {
-    return stop(io, fds.err, {"snorkelbun: out of memory"});
+    return stop_with_line(io, fds.err, {"snorkelbun: out of memory"});
   } catch (const std::exception& failure) {
-    return stop(io, fds.err, {"snorkelbun: ", failure.what()});
+    return stop_with_line(io, fds.err, {"snorkelbun: ", failure.what()});
   }
   if (const int error = io->read_error()) {
-    return stop(io, fds.err, {cannot_read_input, std::strerror(error)});
+    return stop_with_line(io, fds.err, {cannot_read_input, std::strerror(error)});
   }
   if (const int error = io->write_error()) {
-    return stop(io, fds.err, {cannot_write_output, std::strerror(error)});
+    return stop_with_line(io, fds.err, {cannot_write_output, std::strerror(error)});
   }
   return 0;
 }
