@@ -110,10 +110,12 @@ bool lock(void* pages, std::size_t length) {
 
 // Wipes the first `size` bytes at `pages`, skipping on Linux the pages of them not in memory
 // while every lock has been given: locked pages never leave memory, so those not in it were
-// never written and hold nothing but zeros, and wiping them would only fill them in.
+// never written and hold nothing but zeros, and wiping them would only fill them in. Within one
+// page there is nothing to skip that a mincore call would not cost more than: a password of the
+// command line's, its list and its random block, is wiped with no system call.
 void wipe_written(void* pages, std::size_t size) noexcept {
 #if defined(__linux__)
-  if (first_refused_lock.load() == 0) {
+  if (first_refused_lock.load() == 0 && size > page_size()) {
     auto* const bytes = static_cast<unsigned char*>(pages);
     const std::size_t page = page_size();
     unsigned char resident[256];
