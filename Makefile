@@ -36,12 +36,13 @@ test:
 
 # The layers of src/ (tools/check_layers.sh), then the formatting of every C++ file (the
 # program's, the tests', the fuzzers' and the benchmarks'), clang-tidy and cppcheck over the
-# program's sources and the fuzzers', and shellcheck over every shell script, one check a line;
-# it prints nothing when every check passes. The benchmarks need Google Benchmark, which a lint
-# build does not look for, so clang-tidy leaves them out; the fuzzers' reference readings are
-# plain loops on purpose, so cppcheck's advice to write them as standard algorithms is left out
-# there. clang-tidy's counts of the warnings it found in headers and left out ("N warnings
-# generated.") are dropped from its standard error, the rest kept, and its status is its own.
+# program's sources and the fuzzers', shellcheck over every shell script and mandoc's lint of
+# the manual page, one check a line; it prints nothing when every check passes. The benchmarks
+# need Google Benchmark, which a lint build does not look for, so clang-tidy leaves them out;
+# the fuzzers' reference readings are plain loops on purpose, so cppcheck's advice to write them
+# as standard algorithms is left out there. clang-tidy's counts of the warnings it found in
+# headers and left out ("N warnings generated.") are dropped from its standard error, the rest
+# kept, and its status is its own.
 CPPCHECK = cppcheck --enable=warning,style,performance,portability --std=c++20 --quiet \
   --error-exitcode=1 --inline-suppr -I src
 lint:
@@ -55,6 +56,7 @@ lint:
 	@$(CPPCHECK) src
 	@$(CPPCHECK) --suppress=useStlAlgorithm fuzz
 	@shellcheck --severity=warning .ci/run fuzz/run bench/*.sh tools/*.sh tests/*.sh
+	@mandoc -Tlint -W style $(BUILD)/doc/snorkelbun.1
 
 # Installs bin/snorkelbun and share/man/man1/snorkelbun.1.gz under PREFIX (and DESTDIR, if set);
 # install-strip installs the program stripped, as the package has it. CMake lists what it
