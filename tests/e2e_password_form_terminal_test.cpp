@@ -26,6 +26,19 @@ std::size_t occurrences(std::string_view text, std::string_view part) {
   return found;
 }
 
+// Whether `holds` comes true within ten seconds, asked every few milliseconds.
+template <class Condition>
+bool eventually(Condition holds) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!holds()) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
 // "Word: " shows, the terminal stops echoing, the typed line is the word (it shows only in the
 // password, without its blank), and once the program has ended the terminal echoes again.
 TEST(password_form_terminal, the_word_is_typed_without_echo) {
@@ -45,27 +58,48 @@ TEST(password_form_terminal, the_word_is_typed_without_echo) {
   EXPECT_EQ(program.output().size(), std::string_view("Word: \n").size() + 3 + 6 + 1);
 }
 
-// Ctrl-Z while the word is being typed: the handler puts the settings back for the shell, stops
-// the program, and hides the typing again once it is continued. This test's child leads its
-// own session, so its process group is orphaned and the system drops the stop itself (a shell's
-// job would stop there): what shows is that the program goes on waiting for the word with the
-// typing hidden again, and takes it as typed.
-TEST(password_form_terminal, ctrl_z_at_the_word_hides_the_typing_again_after_it) {
-  child_options options;
-  options.arguments = {"-w", "--letters", "3"};
-  live_program program(live_program::wiring::terminal, options);
-  ASSERT_TRUE(program.wait_for("Word: ")) << program.output();
-  program.type("\x1a");
-  // Time for the handler to have run; the check after it holds whenever it ran.
-  std::this_thread::sleep_for(std::chrono::seconds(1));
-  EXPECT_FALSE(program.echoes());
-  program.type("se cret\r");
-  const std::optional<child_end> end = program.wait_end();
-  ASSERT_TRUE(end) << "still running";
-  EXPECT_EQ(end->status, 0);
-  EXPECT_TRUE(program.echoes());
-  EXPECT_EQ(occurrences(program.output(), "se cret"), 0u) << program.output();
-  EXPECT_EQ(occurrences(program.output(), "secret"), 1u) << program.output();
+// Ctrl-Z while the word is being typed, the program a shell's job: the terminal echoes while it
+// is stopped, does not once it is continued, and the word typed then is taken as typed. On a
+// terminal whose session it leads, its process group orphaned, the system drops the stop: it
+// goes on waiting for the word with the typing hidden.
+TEST(password_form_terminal, ctrl_z_at_the_word_puts_the_settings_back_until_continued) {
+  const struct {
+    live_program::wiring how;
+    bool stops;
+    const char* why;
+  } cases[] = {
+      {live_program::wiring::terminal, false, "an orphaned process group: not stopped"},
+      {live_program::wiring::job, true, "a job: stopped, and continued"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    if (c.stops && !std::ifstream("/proc/self/stat")) {
+      GTEST_SKIP() << "no /proc/PID/stat here to show a stop";
+    }
+    child_options options;
+    options.arguments = {"-w", "--letters", "3"};
+    live_program program(c.how, options);
+    ASSERT_TRUE(program.wait_for("Word: ")) << program.output();
+    program.type("\x1a");
+    if (c.stops) {
+      ASSERT_TRUE(eventually([&] { return program.stopped(); })) << "not stopped";
+      EXPECT_TRUE(program.echoes());
+      kill(program.pid(), SIGCONT);
+      EXPECT_TRUE(eventually([&] { return !program.echoes(); })) << "still echoing";
+    } else {
+      // Time for the handler to have run; the check after it holds whenever it ran.
+      std::this_thread::sleep_for(std::chrono::seconds(1));
+      EXPECT_FALSE(program.stopped());
+      EXPECT_FALSE(program.echoes());
+    }
+    program.type("se cret\r");
+    const std::optional<child_end> end = program.wait_end();
+    ASSERT_TRUE(end) << "still running";
+    EXPECT_EQ(end->status, 0);
+    EXPECT_TRUE(program.echoes());
+    EXPECT_EQ(occurrences(program.output(), "se cret"), 0u) << program.output();
+    EXPECT_EQ(occurrences(program.output(), "secret"), 1u) << program.output();
+  }
 }
 
 // Every way out while the word is being typed leaves the terminal echoing: the signals that end

@@ -57,14 +57,19 @@ termios cooked_terminal() {
   return settings;
 }
 
-// True when the process is asleep ("S" in /proc/PID/stat), as it is while it waits for input;
-// always false where /proc does not show it.
-bool asleep(pid_t process) {
+// The process's state in /proc/PID/stat ('S' asleep, 'T' stopped, ...); '\0' where /proc does
+// not show it.
+char state_of(pid_t process) {
   std::ifstream stat("/proc/" + std::to_string(process) + "/stat");
   std::string line;
   std::getline(stat, line);
   const std::size_t name_end = line.rfind(')');
-  return name_end != std::string::npos && name_end + 2 < line.size() && line[name_end + 2] == 'S';
+  return name_end != std::string::npos && name_end + 2 < line.size() ? line[name_end + 2] : '\0';
+}
+
+// True when the process is asleep, as it is while it waits for input.
+bool asleep(pid_t process) {
+  return state_of(process) == 'S';
 }
 
 // Bytes written to a pipe and not yet read from it, read through either end; 0 when not known.
@@ -85,12 +90,46 @@ void close_fd(int& fd) {
   }
 }
 
+// In the child that leads the terminal's session: runs the program as an interactive shell runs
+// a job, in a process group of its own that is the terminal's foreground group, so that the
+// terminal's stop signals stop it (in the group of the session's leader, which no process of
+// the session outside it watches, the system drops them). Writes the program's process to
+// `report`, waits for the program and ends as it ended.
+[[noreturn]] void run_as_job(const child_options& options, int report) {
+  const pid_t job = fork();
+  if (job == 0) {
+    // Taking the terminal's foreground from the background raises SIGTTOU unless it is ignored.
+    std::signal(SIGTTOU, SIG_IGN);
+    if (setpgid(0, 0) != 0 || tcsetpgrp(0, getpid()) != 0) {
+      _exit(126);
+    }
+    std::signal(SIGTTOU, SIG_DFL);
+    exec_program(options);
+  }
+  if (job < 0 || write(report, &job, sizeof job) != static_cast<ssize_t>(sizeof job)) {
+    _exit(126);
+  }
+  close(report);
+  int status = 0;
+  while (waitpid(job, &status, 0) < 0) {
+    if (errno != EINTR) {
+      _exit(126);
+    }
+  }
+  if (WIFSIGNALED(status)) {
+    std::signal(WTERMSIG(status), SIG_DFL);
+    kill(getpid(), WTERMSIG(status));
+  }
+  _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 126);
+}
+
 // Opens a pseudo-terminal set to `settings` and `size`, and starts the program with it as its
 // controlling terminal and its three standard streams, through POSIX calls alone (forkpty needs
 // <pty.h> or <util.h>, and libutil on Linux). Returns the child and sets `master` to the
-// terminal's other end.
+// terminal's other end. With `report` (a pipe's writing end), the program runs as a job of the
+// child (run_as_job), which writes the program's process to it.
 pid_t start_on_terminal(const termios& settings, const winsize& size, const child_options& options,
-                        int& master) {
+                        int& master, int report = -1) {
   master = posix_openpt(O_RDWR | O_NOCTTY);
   if (master < 0) {
     throw std::runtime_error("posix_openpt failed");
@@ -117,6 +156,9 @@ pid_t start_on_terminal(const termios& settings, const winsize& size, const chil
         dup2(slave, 1) < 0 || dup2(slave, 2) < 0) {
       _exit(126);
     }
+    if (report >= 0) {
+      run_as_job(options, report);
+    }
     exec_program(options);
   }
   close(slave);
@@ -128,13 +170,29 @@ pid_t start_on_terminal(const termios& settings, const winsize& size, const chil
 live_program::live_program(wiring how, const child_options& options) : how_(how) {
   // A write to the input of a program that has already ended must fail, not stop the test.
   std::signal(SIGPIPE, SIG_IGN);
-  if (how == wiring::terminal) {
+  if (how != wiring::pipes) {
     termios settings = cooked_terminal();
     winsize size{};
     size.ws_row = 24;
     size.ws_col = 80;
     int master = -1;
-    child_ = start_on_terminal(settings, size, options, master);
+    int report[2] = {-1, -1};
+    if (how == wiring::job && pipe(report) != 0) {
+      throw std::runtime_error("pipe failed");
+    }
+    child_ = start_on_terminal(settings, size, options, master, report[1]);
+    program_ = child_;
+    if (how == wiring::job) {
+      close(report[1]);
+      const ssize_t got = read(report[0], &program_, sizeof program_);
+      close(report[0]);
+      if (got != static_cast<ssize_t>(sizeof program_)) {
+        close(master);
+        kill(child_, SIGKILL);
+        waitpid(child_, nullptr, 0);
+        throw std::runtime_error("starting the program as a job failed");
+      }
+    }
     input_ = master;
     output_fd_ = master;
     terminal_fd_ = dup(master);
@@ -147,6 +205,7 @@ live_program::live_program(wiring how, const child_options& options) : how_(how)
     throw std::runtime_error("pipe failed");
   }
   child_ = start_program({in[0], out[1], err[1]}, options);
+  program_ = child_;
   close(in[0]);
   close(out[1]);
   close(err[1]);
@@ -157,6 +216,9 @@ live_program::live_program(wiring how, const child_options& options) : how_(how)
 
 live_program::~live_program() {
   if (!ended_ && child_ > 0) {
+    if (program_ != child_) {
+      kill(program_, SIGKILL);
+    }
     kill(child_, SIGKILL);
     waitpid(child_, nullptr, 0);
   }
@@ -257,7 +319,7 @@ bool live_program::wait_for(std::string_view text, double seconds) {
     // A program asleep with its input all taken and nothing more written waits for the next
     // answer: what it has written is all it will write, and the text is not there.
     const bool waits_for_input =
-        asleep(child_) && (how_ == wiring::terminal || unread_bytes(input_) == 0);
+        asleep(program_) && (how_ != wiring::pipes || unread_bytes(input_) == 0);
     if (output_.size() + errors_.size() != seen || !waits_for_input) {
       seen = output_.size() + errors_.size();
       idle_since = clock_type::now();
@@ -282,6 +344,10 @@ void live_program::type(std::string_view keys) {
   }
 }
 
+bool live_program::stopped() const {
+  return state_of(program_) == 'T';
+}
+
 bool live_program::echoes() const {
   termios settings{};
   return terminal_fd_ >= 0 && tcgetattr(terminal_fd_, &settings) == 0 &&
@@ -295,7 +361,7 @@ void live_program::close_input() {
 }
 
 void live_program::close_output() {
-  if (how_ == wiring::terminal) {
+  if (how_ != wiring::pipes) {
     input_ = -1;
     close_fd(terminal_fd_);
   }

@@ -12,11 +12,13 @@
 // Starts the program and lets the test wait for what it writes before typing the next answer,
 // as a person at the console would. Through pipes, standard output and error are read apart;
 // through a pseudo-terminal (a cooked, echoing terminal as a shell leaves it), all three
-// standard streams are the terminal, and its "\r\n" line ends are read as "\n". The destructor
-// kills a program that is still running.
+// standard streams are the terminal, and its "\r\n" line ends are read as "\n". As a job, the
+// program is on the terminal as a shell's job is, in the terminal's foreground process group
+// under a process that leads the session and waits for it, so that Ctrl-Z stops it; what the
+// terminal says of it holds for a job too. The destructor kills a program that is still running.
 class live_program {
  public:
-  enum class wiring { pipes, terminal };
+  enum class wiring { pipes, terminal, job };
 
   explicit live_program(wiring how, const child_options& options = {});
   ~live_program();
@@ -45,7 +47,11 @@ class live_program {
   std::optional<child_end> wait_end(double seconds = 60);
 
   // The program's process.
-  pid_t pid() const { return child_; }
+  pid_t pid() const { return program_; }
+
+  // Whether the program is stopped (by Ctrl-Z, say), as /proc shows it; always false where
+  // /proc does not show it.
+  bool stopped() const;
 
   // Terminal: whether it echoes what is typed (its ECHO setting, as the program has left it),
   // read from the terminal's other end, so that it can be read after the program has ended.
@@ -64,6 +70,8 @@ class live_program {
 
   wiring how_;
   pid_t child_ = -1;
+  // The program: the child, or as a job the child's child.
+  pid_t program_ = -1;
   int input_ = -1;
   int output_fd_ = -1;
   int errors_fd_ = -1;
