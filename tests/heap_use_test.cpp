@@ -31,10 +31,10 @@ std::atomic<std::size_t> heap_allocations{0};
 
 }  // namespace
 
-// The global operator new of the test binary, counting; its other forms call this one. The
-// deletes are kept out of line, so that the compiler, seeing a block of operator new handed to
-// free(), does not take it for a mismatch.
-void* operator new(std::size_t size) {
+// The global operator new of the test binary, counting; its other forms call this one. It and
+// the deletes are kept out of line, so that the compiler, seeing a block of malloc() handed to
+// operator delete, or one of operator new handed to free(), does not take it for a mismatch.
+[[gnu::noinline]] void* operator new(std::size_t size) {
   ++heap_allocations;
   if (void* const block = std::malloc(size == 0 ? 1 : size)) {
     return block;
