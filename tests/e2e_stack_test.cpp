@@ -151,45 +151,54 @@ TEST(stack, holds_no_draw_and_no_piece_of_the_list_while_a_large_game_runs) {
   for (const auto& game : games) {
     SCOPED_TRACE(game.counts);
     live_program program(live_program::wiring::pipes);
-    program.type(std::string("yes\n\n") + game.counts);
-    ASSERT_TRUE(program.wait_for(prompt_phrase::word)) << program.output();
-    ASSERT_TRUE(wait_until_in_call(program.pid(), system_call::read));
-    // What the stack may hold of letters, digits and symbols alone: the questions, the
-    // environment and the arguments, and the names in /proc/PID/status, which the program reads
-    // at start-up.
-    const std::vector<std::string> known = {program.output(), proc_file(program.pid(), "environ"),
-                                            proc_file(program.pid(), "cmdline"),
-                                            proc_file(program.pid(), "status")};
-    const std::uint64_t written_before = bytes_written(program.pid());
-    program.type("no\n");
-
+    program.type("yes\n\n");
+    // A short game may end before the first stop on a busy machine: it is played again, from the
+    // menu, until it has been stopped often enough to tell.
     int stops_in_game = 0;
     std::vector<std::string> found;
-    for (int tries = 0; tries < 5000 && found.empty(); ++tries) {
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
-      // The game is over once the password waits for the test to read it, or has been written.
-      if (system_call_of(program.pid()) == SYS_write ||
-          bytes_written(program.pid()) >= written_before + game.elements) {
-        break;
+    for (int round = 0; round < 20 && stops_in_game < game.fewest_stops && found.empty(); ++round) {
+      if (round > 0) {
+        program.type("\n");
       }
-      ASSERT_EQ(kill(program.pid(), SIGSTOP), 0);
-      int status = 0;
-      ASSERT_EQ(waitpid(program.pid(), &status, WUNTRACED), program.pid());
-      ASSERT_TRUE(WIFSTOPPED(status)) << status;
-      ++stops_in_game;
-      const std::optional<mapping> stack = stack_of(program.pid());
-      ASSERT_TRUE(stack);
-      for (std::string& f : pool_runs(*stack, known)) {
-        found.push_back(std::move(f));
+      program.type(game.counts);
+      ASSERT_TRUE(program.wait_for(prompt_phrase::word)) << program.output();
+      ASSERT_TRUE(wait_until_in_call(program.pid(), system_call::read));
+      // What the stack may hold of letters, digits and symbols alone: the questions, the
+      // environment and the arguments, and the names in /proc/PID/status, which the program
+      // reads at start-up.
+      const std::vector<std::string> known = {program.output(), proc_file(program.pid(), "environ"),
+                                              proc_file(program.pid(), "cmdline"),
+                                              proc_file(program.pid(), "status")};
+      const std::uint64_t written_before = bytes_written(program.pid());
+      program.type("no\n");
+
+      for (int tries = 0; tries < 5000 && found.empty(); ++tries) {
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        // The game is over once the password waits for the test to read it, or has been
+        // written.
+        if (system_call_of(program.pid()) == SYS_write ||
+            bytes_written(program.pid()) >= written_before + game.elements) {
+          break;
+        }
+        ASSERT_EQ(kill(program.pid(), SIGSTOP), 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(program.pid(), &status, WUNTRACED), program.pid());
+        ASSERT_TRUE(WIFSTOPPED(status)) << status;
+        ++stops_in_game;
+        const std::optional<mapping> stack = stack_of(program.pid());
+        ASSERT_TRUE(stack);
+        for (std::string& f : pool_runs(*stack, known)) {
+          found.push_back(std::move(f));
+        }
+        for (std::string& f : position_runs(*stack, game.elements)) {
+          found.push_back(std::move(f));
+        }
+        ASSERT_EQ(kill(program.pid(), SIGCONT), 0);
       }
-      for (std::string& f : position_runs(*stack, game.elements)) {
-        found.push_back(std::move(f));
-      }
-      ASSERT_EQ(kill(program.pid(), SIGCONT), 0);
+      ASSERT_TRUE(program.wait_for(prompt_phrase::menu)) << program.errors();
     }
     EXPECT_GE(stops_in_game, game.fewest_stops) << "stopped too seldom while the game ran to tell";
     EXPECT_TRUE(found.empty()) << found.front();
-    ASSERT_TRUE(program.wait_for(prompt_phrase::menu)) << program.errors();
     program.close_input();
     ASSERT_TRUE(program.wait_end());
   }
