@@ -13,14 +13,14 @@ namespace {
 
 enum class option_name { letters, symbols, numbers, word, count, help, version };
 
-struct option_spec {
+struct known_option {
   std::string_view long_name;
   option_name name;
   char short_name;  // '\0' for none
   bool takes_value;
 };
 
-constexpr option_spec known_options[] = {
+constexpr known_option known_options[] = {
     {"letters", option_name::letters, 'l', true},   {"symbols", option_name::symbols, 's', true},
     {"numbers", option_name::numbers, 'n', true},   {"word", option_name::word, 'w', false},
     {"count", option_name::count, 'c', true},       {"help", option_name::help, 'h', false},
@@ -28,26 +28,26 @@ constexpr option_spec known_options[] = {
 };
 
 // The option a long name stands for: its whole name, or the start of exactly one name.
-const option_spec* long_option(std::string_view name) {
-  const option_spec* found = nullptr;
-  for (const option_spec& spec : known_options) {
-    if (spec.long_name == name) {
-      return &spec;
+const known_option* long_option(std::string_view name) {
+  const known_option* found = nullptr;
+  for (const known_option& option : known_options) {
+    if (option.long_name == name) {
+      return &option;
     }
-    if (!name.empty() && spec.long_name.starts_with(name)) {
+    if (!name.empty() && option.long_name.starts_with(name)) {
       if (found != nullptr) {
         return nullptr;
       }
-      found = &spec;
+      found = &option;
     }
   }
   return found;
 }
 
-const option_spec* short_option(char name) {
-  const option_spec* const found =
+const known_option* short_option(char name) {
+  const known_option* const found =
       std::find_if(std::begin(known_options), std::end(known_options),
-                   [name](const option_spec& spec) { return spec.short_name == name; });
+                   [name](const known_option& option) { return option.short_name == name; });
   return name != '\0' && found != std::end(known_options) ? found : nullptr;
 }
 
@@ -67,14 +67,15 @@ parsed_options refused(std::string refusal, bool hint = true) {
 
 // --help or --version (or -h) standing alone as an argument, or nothing.
 std::optional<option_name> answered_option(std::string_view argument) {
-  const option_spec* spec = nullptr;
+  const known_option* option = nullptr;
   if (argument.starts_with("--") && argument.find('=') == std::string_view::npos) {
-    spec = long_option(argument.substr(2));
+    option = long_option(argument.substr(2));
   } else if (argument.size() == 2 && argument[0] == '-') {
-    spec = short_option(argument[1]);
+    option = short_option(argument[1]);
   }
-  if (spec != nullptr && (spec->name == option_name::help || spec->name == option_name::version)) {
-    return spec->name;
+  if (option != nullptr &&
+      (option->name == option_name::help || option->name == option_name::version)) {
+    return option->name;
   }
   return std::nullopt;
 }
@@ -112,67 +113,67 @@ class option_reader {
   std::optional<parsed_options> read_long(std::string_view argument) {
     const std::size_t equals = argument.find('=');
     const std::string_view name = argument.substr(2, equals - std::min(equals, std::size_t{2}));
-    const option_spec* spec = long_option(name);
-    if (spec == nullptr) {
+    const known_option* option = long_option(name);
+    if (option == nullptr) {
       return refused("unknown option '" + shown(argument) + "'");
     }
-    const std::string named = "--" + std::string(spec->long_name);
-    if (!spec->takes_value) {
+    const std::string named = "--" + std::string(option->long_name);
+    if (!option->takes_value) {
       if (equals != std::string_view::npos) {
         return refused("option '" + named + "' takes no value" +
-                       (spec->name == option_name::word
+                       (option->name == option_name::word
                             ? ": the word is the first line of standard input"
                             : ""));
       }
-      return take(*spec, {}, argument);
+      return take(*option, {}, argument);
     }
     if (equals != std::string_view::npos) {
-      return take(*spec, argument.substr(equals + 1), argument);
+      return take(*option, argument.substr(equals + 1), argument);
     }
     if (next_ == arguments_.size()) {
       return refused("option '" + named + "' needs a value");
     }
-    return take(*spec, arguments_[next_++], argument);
+    return take(*option, arguments_[next_++], argument);
   }
 
   // A bundle of short options: each letter an option, and the first that takes a value takes
   // the rest of the argument, or the next argument when nothing is left.
   std::optional<parsed_options> read_short(std::string_view argument) {
     for (std::size_t at = 1; at < argument.size(); ++at) {
-      const option_spec* spec = short_option(argument[at]);
-      if (spec == nullptr) {
+      const known_option* option = short_option(argument[at]);
+      if (option == nullptr) {
         return refused("unknown option '-" + shown(argument.substr(at, 1)) + "'");
       }
-      if (!spec->takes_value) {
-        if (std::optional<parsed_options> refusal = take(*spec, {}, argument)) {
+      if (!option->takes_value) {
+        if (std::optional<parsed_options> refusal = take(*option, {}, argument)) {
           return refusal;
         }
         continue;
       }
       if (at + 1 < argument.size()) {
-        return take(*spec, argument.substr(at + 1), argument);
+        return take(*option, argument.substr(at + 1), argument);
       }
       if (next_ == arguments_.size()) {
-        return refused("option '-" + std::string(1, spec->short_name) + "' needs a value");
+        return refused("option '-" + std::string(1, option->short_name) + "' needs a value");
       }
-      return take(*spec, arguments_[next_++], argument);
+      return take(*option, arguments_[next_++], argument);
     }
     return std::nullopt;
   }
 
   // Takes one option with its value; `argument` is the whole argument it came in.
-  std::optional<parsed_options> take(const option_spec& spec, std::string_view value,
+  std::optional<parsed_options> take(const known_option& option, std::string_view value,
                                      std::string_view argument) {
     any_option_ = true;
-    switch (spec.name) {
+    switch (option.name) {
       case option_name::letters:
-        return take_count(spec, value, 0, max_count, order_.wanted.letters);
+        return take_count(option, value, 0, max_count, order_.wanted.letters);
       case option_name::symbols:
-        return take_count(spec, value, 0, max_count, order_.wanted.symbols);
+        return take_count(option, value, 0, max_count, order_.wanted.symbols);
       case option_name::numbers:
-        return take_count(spec, value, 0, max_count, order_.wanted.numbers);
+        return take_count(option, value, 0, max_count, order_.wanted.numbers);
       case option_name::count:
-        return take_count(spec, value, 1, max_password_count, order_.count);
+        return take_count(option, value, 1, max_password_count, order_.count);
       case option_name::word:
         order_.word = true;
         return std::nullopt;
@@ -184,12 +185,12 @@ class option_reader {
     return refused("unexpected argument '" + shown(argument) + "'");
   }
 
-  static std::optional<parsed_options> take_count(const option_spec& spec, std::string_view value,
-                                                  std::int64_t least, std::int64_t most,
-                                                  std::int64_t& into) {
+  static std::optional<parsed_options> take_count(const known_option& option,
+                                                  std::string_view value, std::int64_t least,
+                                                  std::int64_t most, std::int64_t& into) {
     const std::optional<std::int64_t> count = parse_count(value);
     if (!count || *count < least || *count > most) {
-      return refused("--" + std::string(spec.long_name) + " takes a whole number from " +
+      return refused("--" + std::string(option.long_name) + " takes a whole number from " +
                          std::to_string(least) + " to " + std::to_string(most) + ", not '" +
                          shown(value) + "'",
                      false);
