@@ -1,11 +1,18 @@
-// locked_pages_test.cpp — the secret pages: whole pages of zeros, locked within the limit, left
-// out of core dumps, wiped before they are kept or unmapped, and kept only for their own length;
-// a buffer not zeroed when made, and only its pages written to in memory.
+// locked_pages_test.cpp — the secret pages: whole pages of zeros of their own, carved from one
+// region locked once, or locked one by one under a small limit; left out of core dumps, wiped
+// before they are kept or unmapped, and kept only for their own length; a buffer not zeroed when
+// made, and only its pages written to in memory.
 #include "secrets/locked_pages.hpp"
 
 #include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#if defined(__linux__)
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -107,7 +114,8 @@ class locked_pages : public ::testing::Test {
 };
 
 // Each request gets whole pages of zeros of its own, as many as its bytes need and at least
-// one; while the limit allows, all of them are locked, however large the mapping.
+// one; while the limit allows, all of them are locked, however large the mapping (with the
+// region the first request maps, when it fits there).
 TEST_F(locked_pages, maps_and_locks_whole_pages_of_zeros) {
   const std::size_t p = page();
   const struct {
@@ -119,14 +127,14 @@ TEST_F(locked_pages, maps_and_locks_whole_pages_of_zeros) {
       {1, 1, "one byte"},
       {p, 1, "exactly a page"},
       {p + 1, 2, "a byte into the next page"},
-      {64 * kib, 64 * kib / p, "the largest size kept for reuse"},
+      {64 * kib, 64 * kib / p, "a buffer of the console's"},
       {64 * kib + 1, 64 * kib / p + 1, "a byte more than that"},
-      {3 * kib * kib, 3 * kib * kib / p, "as large as the largest password's list"},
+      {3 * kib * kib, 3 * kib * kib / p, "as large as the largest password's list: apart"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.why);
     const std::size_t length = row.pages * p;
-    const std::optional<std::string> unchecked = locking_unchecked(length);
+    const std::optional<std::string> unchecked = locking_unchecked(length + kib * kib);
     const std::optional<std::size_t> before = locked_bytes();
     void* const pages = map_secret_pages(row.size);
     ASSERT_NE(pages, nullptr);
@@ -136,7 +144,7 @@ TEST_F(locked_pages, maps_and_locks_whole_pages_of_zeros) {
     if (unchecked) {
       std::cout << "locking not checked: " << *unchecked << "\n";
     } else {
-      EXPECT_EQ(*locked_bytes() - *before, length);
+      EXPECT_GE(*locked_bytes() - *before, length);
       const std::optional<std::string> flags = vm_flags_of(pages);
       ASSERT_TRUE(flags);
       EXPECT_NE(flags->find(" lo "), std::string::npos) << *flags;
@@ -188,51 +196,257 @@ TEST_F(locked_pages, are_left_out_of_core_dumps) {
 #endif
 }
 
-// A freed mapping of up to 64 KiB is wiped and kept, still mapped and locked, and serves the
-// next request of its own length only: a smaller one gets pages of its own, so that no kept
-// mapping is ever freed by less than its whole length. A larger one is unmapped at once.
-TEST_F(locked_pages, a_freed_mapping_is_wiped_and_kept_for_its_own_length) {
-  const std::size_t large = 64 * kib;
-  const std::optional<std::string> unchecked = locking_unchecked(2 * large);
-  const std::optional<std::size_t> before = locked_bytes();
-  const auto locked_now = [&]() { return *locked_bytes() - *before; };
-
-  void* const kept = map_secret_pages(large);
-  std::memset(kept, 's', large);
-  unmap_secret_pages(kept, large);
-  ASSERT_TRUE(mapped(kept, large)) << "a freed 64 KiB mapping is kept";
-  EXPECT_TRUE(all_zeros(kept, large)) << "a kept mapping is wiped first";
-
-  void* const smaller = map_secret_pages(large - 1 - page());
-  EXPECT_NE(smaller, kept) << "a kept mapping serves a smaller request";
-  std::memset(smaller, 't', large - 1 - page());
-  unmap_secret_pages(smaller, large - 1 - page());
-  EXPECT_TRUE(all_zeros(smaller, large - page()));
-  if (!unchecked) {
-    EXPECT_EQ(locked_now(), 2 * large - page()) << "both kept, still locked";
+// The buffers a run maps first, the console's two and the random block, and a game's element
+// list and rendered word share the lock of the region the first of them is carved from: the
+// first request locks room for them all, and the others are locked without adding any.
+TEST_F(locked_pages, a_run_s_first_buffers_share_one_lock) {
+  const struct {
+    std::size_t size;
+    const char* why;
+  } rows[] = {
+      {64 * kib, "the console's input"},    {64 * kib, "the console's output"},
+      {64 * kib, "the random block"},       {100, "a small game's element list"},
+      {30, "a small game's rendered word"},
+  };
+  std::size_t total = 0;
+  for (const auto& row : rows) {
+    total += (row.size + page() - 1) / page() * page();
   }
-
-  void* const reused = map_secret_pages(large - 100);
-  EXPECT_EQ(reused, kept) << "a request of the same length takes the kept mapping";
-  EXPECT_TRUE(all_zeros(reused, large));
-  unmap_secret_pages(reused, large - 100);
-
-  void* const larger = map_secret_pages(large + 1);
-  std::memset(larger, 'u', large + 1);
-  unmap_secret_pages(larger, large + 1);
-  EXPECT_FALSE(mapped(larger, large + page())) << "a larger mapping is unmapped at once";
-
-  unmap_kept_secret_pages();
-  EXPECT_FALSE(mapped(kept, page()));
-  EXPECT_FALSE(mapped(smaller, page()));
-  if (!unchecked) {
-    EXPECT_EQ(locked_now(), 0u) << "no page is left behind, locked";
-  } else {
-    std::cout << "locking not checked: " << *unchecked << "\n";
+  const std::optional<std::string> unchecked = locking_unchecked(kib * kib);
+  if (unchecked) {
+    GTEST_SKIP() << "locking not checked: " << *unchecked;
+  }
+  const std::size_t before = *locked_bytes();
+  std::optional<std::size_t> after_first;
+  std::vector<void*> taken;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.why);
+    taken.push_back(map_secret_pages(row.size));
+    const std::size_t locked = *locked_bytes() - before;
+    if (!after_first) {
+      after_first = locked;
+      EXPECT_GE(locked, total) << "the first lock holds room for every one of them";
+    }
+    EXPECT_EQ(locked, *after_first) << "no lock of its own";
+    const std::optional<std::string> flags = vm_flags_of(taken.back());
+    ASSERT_TRUE(flags);
+    EXPECT_NE(flags->find(" lo "), std::string::npos) << *flags;
+  }
+  for (std::size_t i = 0; i < taken.size(); ++i) {
+    unmap_secret_pages(taken[i], rows[i].size);
   }
 }
 
-// Pages come back for reuse (up to 64 KiB) or anew: either way as zeros, whichever of their
+// However requests come, from the region, kept, or apart, each block starts on a page and no
+// two of them share a page, however the last page of each is filled.
+TEST_F(locked_pages, no_two_blocks_share_a_page) {
+  const std::size_t p = page();
+  const struct {
+    std::size_t size;
+    const char* why;
+  } rows[] = {
+      {64 * kib, "a console buffer"},
+      {1, "a byte"},
+      {0, "nothing"},
+      {p, "a page"},
+      {p + 1, "a page and a byte"},
+      {64 * kib - 1, "a byte short of a console buffer"},
+      {3 * p + 7, "a few pages and a piece"},
+      {40 * kib, "more than the region has left"},
+      {kib * kib, "too large for the region"},
+      {1, "a byte again"},
+  };
+  std::vector<unsigned char*> taken;
+  for (std::size_t i = 0; i < std::size(rows); ++i) {
+    SCOPED_TRACE(rows[i].why);
+    auto* const block = static_cast<unsigned char*>(map_secret_pages(rows[i].size));
+    taken.push_back(block);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % p, 0u);
+    const std::size_t length = std::max(std::size_t{1}, (rows[i].size + p - 1) / p) * p;
+    EXPECT_TRUE(mapped(block, length));
+    EXPECT_TRUE(all_zeros(block, length));
+    std::memset(block, static_cast<int>('a' + i), rows[i].size);
+    for (std::size_t j = 0; j < i; ++j) {
+      const std::size_t other = std::max(std::size_t{1}, (rows[j].size + p - 1) / p) * p;
+      EXPECT_TRUE(block + length <= taken[j] || taken[j] + other <= block)
+          << "shares a page with " << rows[j].why;
+    }
+  }
+  for (std::size_t i = 0; i < std::size(rows); ++i) {
+    SCOPED_TRACE(rows[i].why);
+    const auto written = static_cast<unsigned char>('a' + i);
+    EXPECT_TRUE(std::all_of(taken[i], taken[i] + rows[i].size, [written](unsigned char c) {
+      return c == written;
+    })) << "overwritten by a later block";
+    unmap_secret_pages(taken[i], rows[i].size);
+  }
+}
+
+// A freed block is wiped and kept, still mapped and locked, and serves the next request of its
+// own length only (the same number of pages): one of another length gets other pages, so that
+// no kept block is ever freed by less than its whole length. A request too large for the region
+// gets a mapping of its own, unmapped at once when freed.
+TEST_F(locked_pages, a_freed_block_is_wiped_and_kept_for_its_own_length) {
+  const std::size_t p = page();
+  const struct {
+    std::size_t first;
+    std::size_t next;
+    bool same_pages;
+    const char* why;
+  } rows[] = {
+      {64 * kib, 64 * kib - 100, true, "the same pages, fewer bytes"},
+      {100, p, true, "one page each"},
+      {64 * kib, 64 * kib - p - 1, false, "a page fewer"},
+      {p, p + 1, false, "a page more"},
+      {2 * p, p, false, "half the pages"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.why);
+    const std::size_t length = (row.first + p - 1) / p * p;
+    const std::optional<std::string> unchecked = locking_unchecked(kib * kib);
+    const std::optional<std::size_t> before = locked_bytes();
+    void* const freed = map_secret_pages(row.first);
+    const std::optional<std::size_t> locked = locked_bytes();
+    std::memset(freed, 's', row.first);
+    unmap_secret_pages(freed, row.first);
+    ASSERT_TRUE(mapped(freed, length)) << "a freed block is kept";
+    EXPECT_TRUE(all_zeros(freed, length)) << "a kept block is wiped first";
+    if (!unchecked) {
+      EXPECT_EQ(locked_bytes(), locked) << "a kept block stays locked";
+    }
+    void* const next = map_secret_pages(row.next);
+    EXPECT_EQ(next == freed, row.same_pages);
+    EXPECT_TRUE(all_zeros(next, row.next));
+    std::memset(next, 't', row.next);
+    unmap_secret_pages(next, row.next);
+    unmap_kept_secret_pages();
+    EXPECT_FALSE(mapped(freed, p));
+    EXPECT_FALSE(mapped(next, p));
+    if (!unchecked) {
+      EXPECT_EQ(locked_bytes(), before) << "no page is left behind, locked";
+    }
+  }
+
+  void* const apart = map_secret_pages(kib * kib);
+  std::memset(apart, 'u', kib * kib);
+  unmap_secret_pages(apart, kib * kib);
+  EXPECT_FALSE(mapped(apart, p)) << "a mapping of its own is unmapped at once";
+
+  void* const in_use = map_secret_pages(100);
+  unmap_kept_secret_pages();
+  EXPECT_TRUE(mapped(in_use, p)) << "the region stays while a block of it is in use";
+  unmap_secret_pages(in_use, 100);
+  unmap_kept_secret_pages();
+  EXPECT_FALSE(mapped(in_use, p));
+}
+
+#if defined(__linux__)
+// Gives up CAP_IPC_LOCK, with which root locks beyond any limit; false when it cannot.
+bool give_up_locking_beyond_the_limit() {
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3]{};
+  if (syscall(SYS_capget, &header, data) != 0) {
+    return false;
+  }
+  const auto bit = static_cast<std::uint32_t>(1) << (CAP_IPC_LOCK % 32);
+  data[CAP_IPC_LOCK / 32].effective &= ~bit;
+  data[CAP_IPC_LOCK / 32].permitted &= ~bit;
+  return syscall(SYS_capset, &header, data) == 0;
+}
+
+// Which buffers were locked, a letter each (y or n), and the length of the refusal noted (0 for
+// none).
+struct locks_seen {
+  std::string locked;
+  std::size_t refused = 0;
+};
+
+// In a child that may lock `limit` bytes, maps buffers of `sizes` and sees which were locked.
+// Nothing when the limit cannot be set.
+std::optional<locks_seen> locks_under_limit(std::size_t limit,
+                                            const std::vector<std::size_t>& sizes) {
+  int pipe_ends[2];
+  if (pipe(pipe_ends) != 0) {
+    ADD_FAILURE() << "pipe: " << std::strerror(errno);
+    return std::nullopt;
+  }
+  const pid_t child = fork();
+  if (child == 0) {
+    close(pipe_ends[0]);
+    const rlimit allowed{limit, limit};
+    if (setrlimit(RLIMIT_MEMLOCK, &allowed) != 0 || !give_up_locking_beyond_the_limit()) {
+      _exit(3);
+    }
+    std::string seen;
+    for (const std::size_t size : sizes) {
+      const std::optional<std::string> flags = vm_flags_of(map_secret_pages(size));
+      seen += flags && flags->find(" lo ") != std::string::npos ? 'y' : 'n';
+    }
+    seen.append(" ").append(std::to_string(take_lock_refusal().value_or(0)));
+    _exit(write(pipe_ends[1], seen.data(), seen.size()) == static_cast<ssize_t>(seen.size()) ? 0
+                                                                                             : 1);
+  }
+  close(pipe_ends[1]);
+  std::string seen;
+  char piece[256];
+  for (ssize_t got; (got = read(pipe_ends[0], piece, sizeof piece)) > 0;) {
+    seen.append(piece, static_cast<std::size_t>(got));
+  }
+  close(pipe_ends[0]);
+  int status = 0;
+  EXPECT_EQ(waitpid(child, &status, 0), child);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 3) {
+    return std::nullopt;
+  }
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  locks_seen found;
+  std::istringstream(seen) >> found.locked >> found.refused;
+  return found;
+}
+
+// Under a limit too small for the region's one lock, each block is locked as it is carved, as a
+// mapping of its own would be: the buffers that fit within the limit are locked, the others
+// refused, and the refusal noted is the first refused buffer's length.
+TEST_F(locked_pages, under_a_small_limit_each_block_is_locked_alone) {
+  if (!LOCKING_CHECKED) {
+    GTEST_SKIP() << "the sanitizers' runtime makes mlock do nothing";
+  }
+  const std::size_t big = (64 * kib + page() - 1) / page() * page();
+  const std::size_t small = page();
+  const struct {
+    std::size_t limit;
+    std::vector<std::size_t> sizes;
+    const char* locked;
+    std::size_t refused;
+    const char* why;
+  } rows[] = {
+      {big,
+       {64 * kib, 64 * kib, 64 * kib, 100, 30},
+       "ynnnn",
+       big,
+       "64 KiB, as older systems and containers allow: the first buffer alone"},
+      {0, {100, 64 * kib}, "nn", small, "nothing: the first one refused"},
+      {big + 2 * small,
+       {64 * kib, 100, 64 * kib, 30},
+       "yyny",
+       big,
+       "each locked while it fits, a refused one skipped"},
+      {kib * kib, {64 * kib, 64 * kib, 64 * kib, 100, 30}, "yyyyy", 0, "room for the region"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.why);
+    const std::optional<locks_seen> seen = locks_under_limit(row.limit, row.sizes);
+    if (!seen) {
+      std::cout << "skipped: this user may not lock " << row.limit << " bytes\n";
+      continue;
+    }
+    EXPECT_EQ(seen->locked, row.locked);
+    EXPECT_EQ(seen->refused, row.refused);
+  }
+}
+#endif
+
+// Pages come back for reuse (from the region) or anew: either way as zeros, whichever of their
 // pages were written, although a new buffer is not zeroed when it is made.
 TEST_F(locked_pages, a_buffer_is_zeros_when_made_and_when_its_pages_come_back) {
   const struct {
@@ -241,8 +455,8 @@ TEST_F(locked_pages, a_buffer_is_zeros_when_made_and_when_its_pages_come_back) {
   } rows[] = {
       {100, "less than a page"},
       {3 * page() + 5, "a few pages and a piece"},
-      {64 * kib, "the largest kept for reuse"},
-      {kib * kib, "unmapped when freed"},
+      {64 * kib, "a console buffer's size"},
+      {kib * kib, "apart, unmapped when freed"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.why);

@@ -1,4 +1,4 @@
-// locked_pages.cpp — the pages of the secret buffers: mapped apart, locked, left out of dumps.
+// locked_pages.cpp — the secret buffers' pages: carved from one locked region or mapped apart.
 #include "secrets/locked_pages.hpp"
 
 #include <sys/mman.h>
@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <iterator>
 #include <mutex>
+#include <span>
 
 #include "secrets/wipe.hpp"
 
@@ -32,62 +33,6 @@ std::size_t mapped_length(std::size_t size) {
   return size == 0 ? page : (size - 1) / page * page + page;
 }
 
-// A few freed mappings of up to 64 KiB, wiped and still locked, kept for the next request of
-// the same length: a game's element list and rendered word then cost no system call (mlock in
-// particular is slow, draining the kernel's per-CPU page lists on every CPU).
-class kept_mappings {
- public:
-  void* take(std::size_t length) {
-    const std::lock_guard<std::mutex> hold(mutex_);
-    mapping* const found = std::find_if(
-        std::begin(kept_), std::end(kept_),
-        [length](const mapping& m) { return m.pages != nullptr && m.length == length; });
-    if (found == std::end(kept_)) {
-      return nullptr;
-    }
-    void* const pages = found->pages;
-    *found = {};
-    return pages;
-  }
-  // True when `pages` is kept, false when the caller is to unmap them.
-  bool keep(void* pages, std::size_t length) {
-    if (length > largest) {
-      return false;
-    }
-    const std::lock_guard<std::mutex> hold(mutex_);
-    mapping* const free = std::find_if(std::begin(kept_), std::end(kept_),
-                                       [](const mapping& m) { return m.pages == nullptr; });
-    if (free == std::end(kept_)) {
-      return false;
-    }
-    *free = {pages, length};
-    return true;
-  }
-  void unmap_all() {
-    const std::lock_guard<std::mutex> hold(mutex_);
-    for (mapping& m : kept_) {
-      if (m.pages != nullptr) {
-        static_cast<void>(munmap(m.pages, m.length));
-      }
-      m = {};
-    }
-  }
-
- private:
-  static constexpr std::size_t largest = std::size_t{64} * 1024;
-  struct mapping {
-    void* pages = nullptr;
-    std::size_t length = 0;
-  };
-  std::mutex mutex_;
-  mapping kept_[4];
-};
-
-kept_mappings& kept() {
-  static kept_mappings mappings;
-  return mappings;
-}
-
 // The length of the first mapping whose lock was refused (0 while none was), and whether it has
 // been taken to be said.
 std::atomic<std::size_t> first_refused_lock{0};
@@ -106,6 +51,143 @@ bool lock(void* pages, std::size_t length) {
   }
 #endif
   return mlock(pages, length) == 0;
+}
+
+// Locks the pages of one buffer; beyond RLIMIT_MEMLOCK the lock is refused, the pages stay as
+// they are, swappable, and the first such buffer's length is noted to be said.
+void lock_buffer(void* pages, std::size_t length) {
+  if (!lock(pages, length)) {
+    std::size_t none = 0;
+    first_refused_lock.compare_exchange_strong(none, length);
+  }
+}
+
+// Maps `length` bytes of fresh pages, zeros, left out of core dumps where the system can;
+// nullptr when no memory can be mapped.
+unsigned char* map_pages(std::size_t length) {
+  void* const pages =
+      mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (pages == MAP_FAILED) {
+    return nullptr;
+  }
+#if defined(MADV_DONTDUMP)
+  static_cast<void>(madvise(pages, length, MADV_DONTDUMP));
+#endif
+  return static_cast<unsigned char*>(pages);
+}
+
+// One mapping, made at the first request, left out of dumps and locked once, from which the
+// buffers are carved in whole pages while they fit: mlock is slow (it drains the kernel's per-CPU
+// page lists on every CPU), and a small game's five buffers, the console's two, the random block,
+// the element list and the rendered word, then cost one lock instead of five.
+//
+// Each block has pages of its own, so that no other buffer's bytes share a page with it. A freed
+// block is wiped by the caller and kept, still locked, for the next request of its own length
+// only: the allocator's construct relies on a buffer's pages being zeros, which holds for a block
+// whose every written byte lay within the length it was freed with, that is for its own length.
+// This is the one place where freed pages are kept: a buffer larger than what is left of the
+// region gets a mapping of its own, unmapped when freed. The region holds what a run reuses, the
+// buffers it keeps from start to end and the lists of the games that fit; a larger game's work
+// costs far more than its mappings.
+//
+// The region's lock counts all of it against RLIMIT_MEMLOCK at once, pages touched or not. Where
+// the limit refuses it, each block is locked as it is carved instead, as if it were mapped apart:
+// the program locks what separate mappings would have locked, and says the same first refusal.
+class secret_region {
+ public:
+  // A block of `length` bytes, whole pages: a kept one of that length, or carved from what is
+  // left; nullptr when neither is there, or the region cannot be mapped.
+  unsigned char* take(std::size_t length) {
+    const std::lock_guard<std::mutex> hold(mutex_);
+    for (block& b : std::span(blocks_, carved_blocks_)) {
+      if (!b.in_use && b.length == length) {
+        b.in_use = true;
+        return b.pages;
+      }
+    }
+    if (start_ == nullptr && !map()) {
+      return nullptr;
+    }
+    if (length > length_ - carved_ || carved_blocks_ == std::size(blocks_)) {
+      return nullptr;
+    }
+    block& carved = blocks_[carved_blocks_++];
+    carved = {start_ + carved_, length, true};
+    carved_ += length;
+    if (!locked_) {
+      lock_buffer(carved.pages, length);
+    }
+    return carved.pages;
+  }
+
+  // True when `pages` is a block of the region, now kept, wiped by the caller; false when the
+  // pages are a mapping of their own.
+  bool give_back(const void* pages) {
+    const std::lock_guard<std::mutex> hold(mutex_);
+    for (block& b : std::span(blocks_, carved_blocks_)) {
+      if (b.in_use && b.pages == pages) {
+        b.in_use = false;
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // Unmaps the region when no block of it is in use, so that it is mapped anew when next asked.
+  void unmap_if_unused() {
+    const std::lock_guard<std::mutex> hold(mutex_);
+    if (start_ == nullptr || std::any_of(std::begin(blocks_), std::end(blocks_),
+                                         [](const block& b) { return b.in_use; })) {
+      return;
+    }
+    static_cast<void>(munmap(start_, length_));
+    start_ = nullptr;
+    length_ = carved_ = carved_blocks_ = 0;
+    std::fill(std::begin(blocks_), std::end(blocks_), block{});
+  }
+
+ private:
+  // The three buffers every run maps first, the console's input and output and the random
+  // block, 64 KiB each, and 64 KiB more (four pages at least, where pages are large) for what the
+  // games add: a small game's element list and rendered word take a page each, the command
+  // line's pool and word five, and games of some thousands of characters find room for their
+  // lists. Its pages cost memory only once touched (MLOCK_ONFAULT), but its whole length counts
+  // against RLIMIT_MEMLOCK, so the room is kept to what games use: a limit of 256 KiB still lets
+  // the region be locked whole.
+  static std::size_t region_length() {
+    const std::size_t buffer = mapped_length(std::size_t{64} * 1024);
+    return 3 * buffer + std::max(buffer, 4 * page_size());
+  }
+
+  bool map() {
+    const std::size_t length = region_length();
+    start_ = map_pages(length);
+    if (start_ == nullptr) {
+      return false;
+    }
+    length_ = length;
+    locked_ = lock(start_, length);
+    return true;
+  }
+
+  struct block {
+    unsigned char* pages = nullptr;
+    std::size_t length = 0;
+    bool in_use = false;
+  };
+  std::mutex mutex_;
+  unsigned char* start_ = nullptr;
+  std::size_t length_ = 0;
+  std::size_t carved_ = 0;
+  bool locked_ = false;
+  // A page each at the least: the region's pages where they are 4 KiB.
+  block blocks_[64];
+  std::size_t carved_blocks_ = 0;
+};
+
+secret_region& region() {
+  static secret_region pages;
+  return pages;
 }
 
 // Wipes the first `size` bytes at `pages`, skipping on Linux the pages of them not in memory
@@ -144,22 +226,14 @@ void* map_secret_pages(std::size_t size) {
     throw std::bad_alloc();
   }
   const std::size_t length = mapped_length(size);
-  if (void* const pages = kept().take(length)) {
+  if (void* const pages = region().take(length)) {
     return pages;
   }
-  void* const pages =
-      mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (pages == MAP_FAILED) {
+  void* const pages = map_pages(length);
+  if (pages == nullptr) {
     throw std::bad_alloc();
   }
-#if defined(MADV_DONTDUMP)
-  static_cast<void>(madvise(pages, length, MADV_DONTDUMP));
-#endif
-  // Beyond RLIMIT_MEMLOCK the lock is refused and the pages stay as they are, swappable.
-  if (!lock(pages, length)) {
-    std::size_t none = 0;
-    first_refused_lock.compare_exchange_strong(none, length);
-  }
+  lock_buffer(pages, length);
   return pages;
 }
 
@@ -177,12 +251,11 @@ void unmap_secret_pages(void* pages, std::size_t size) noexcept {
   }
   wipe_written(pages, size);
   // Every byte the pages ever held was within `size`, so they are all zeros now.
-  const std::size_t length = mapped_length(size);
-  if (!kept().keep(pages, length)) {
-    static_cast<void>(munmap(pages, length));
+  if (!region().give_back(pages)) {
+    static_cast<void>(munmap(pages, mapped_length(size)));
   }
 }
 
 void unmap_kept_secret_pages() noexcept {
-  kept().unmap_all();
+  region().unmap_if_unused();
 }
