@@ -33,7 +33,7 @@ std::size_t mapped_length(std::size_t size) {
   return size == 0 ? page : (size - 1) / page * page + page;
 }
 
-// The length of the first mapping whose lock was refused (0 while none was), and whether it has
+// The length of the first buffer whose lock was refused (0 while none was), and whether it has
 // been taken to be said.
 std::atomic<std::size_t> first_refused_lock{0};
 std::atomic<bool> refusal_taken{false};
@@ -99,11 +99,10 @@ class secret_region {
   // left; nullptr when neither is there, or the region cannot be mapped.
   unsigned char* take(std::size_t length) {
     const std::lock_guard<std::mutex> hold(mutex_);
-    for (block& b : std::span(blocks_, carved_blocks_)) {
-      if (!b.in_use && b.length == length) {
-        b.in_use = true;
-        return b.pages;
-      }
+    if (block* const kept =
+            find([length](const block& b) { return !b.in_use && b.length == length; })) {
+      kept->in_use = true;
+      return kept->pages;
     }
     if (start_ == nullptr && !map()) {
       return nullptr;
@@ -124,20 +123,18 @@ class secret_region {
   // pages are a mapping of their own.
   bool give_back(const void* pages) {
     const std::lock_guard<std::mutex> hold(mutex_);
-    for (block& b : std::span(blocks_, carved_blocks_)) {
-      if (b.in_use && b.pages == pages) {
-        b.in_use = false;
-        return true;
-      }
+    block* const given = find([pages](const block& b) { return b.in_use && b.pages == pages; });
+    if (given == nullptr) {
+      return false;
     }
-    return false;
+    given->in_use = false;
+    return true;
   }
 
   // Unmaps the region when no block of it is in use, so that it is mapped anew when next asked.
   void unmap_if_unused() {
     const std::lock_guard<std::mutex> hold(mutex_);
-    if (start_ == nullptr || std::any_of(std::begin(blocks_), std::end(blocks_),
-                                         [](const block& b) { return b.in_use; })) {
+    if (start_ == nullptr || find([](const block& b) { return b.in_use; }) != nullptr) {
       return;
     }
     static_cast<void>(munmap(start_, length_));
@@ -147,6 +144,20 @@ class secret_region {
   }
 
  private:
+  struct block {
+    unsigned char* pages = nullptr;
+    std::size_t length = 0;
+    bool in_use = false;
+  };
+
+  // The first block carved so far that `matches`, or nullptr.
+  template <class predicate>
+  block* find(predicate matches) {
+    const std::span<block> carved(blocks_, carved_blocks_);
+    const auto found = std::find_if(carved.begin(), carved.end(), matches);
+    return found == carved.end() ? nullptr : &*found;
+  }
+
   // The three buffers every run maps first, the console's input and output and the random
   // block, 64 KiB each, and 64 KiB more (four pages at least, where pages are large) for what the
   // games add: a small game's element list and rendered word take a page each, the command
@@ -159,6 +170,9 @@ class secret_region {
     return 3 * buffer + std::max(buffer, 4 * page_size());
   }
 
+  // Maps the region and locks it whole; a refused lock is not noted, since each block is then
+  // locked as it is carved. False when it cannot be mapped: the request is mapped apart, and the
+  // next one tries again.
   bool map() {
     const std::size_t length = region_length();
     start_ = map_pages(length);
@@ -170,17 +184,13 @@ class secret_region {
     return true;
   }
 
-  struct block {
-    unsigned char* pages = nullptr;
-    std::size_t length = 0;
-    bool in_use = false;
-  };
   std::mutex mutex_;
   unsigned char* start_ = nullptr;
   std::size_t length_ = 0;
   std::size_t carved_ = 0;
   bool locked_ = false;
-  // A page each at the least: the region's pages where they are 4 KiB.
+  // The blocks carved so far, a page each at the least: as many as the region has pages where
+  // they are 4 KiB.
   block blocks_[64];
   std::size_t carved_blocks_ = 0;
 };

@@ -8,24 +8,25 @@
 #include <utility>
 #include <vector>
 
-// Maps at least `size` bytes of zeroed memory in whole pages that hold nothing else, locked in
+// Gives at least `size` bytes of zeroed memory in whole pages that hold nothing else, locked in
 // RAM (mlock) while the process may lock more (RLIMIT_MEMLOCK) and, where the system has it, left
-// out of core dumps (MADV_DONTDUMP). A lock the system refuses leaves the pages unlocked and is
-// noted for take_lock_refusal: a secret is never refused room for it. Throws std::bad_alloc when
-// no memory can be mapped.
+// out of core dumps (MADV_DONTDUMP): carved from one region that the first request maps and
+// locks, while they fit there, or else mapped apart. A lock the system refuses leaves the pages
+// unlocked and is noted for take_lock_refusal: a secret is never refused room for it. Throws
+// std::bad_alloc when no memory can be mapped.
 void* map_secret_pages(std::size_t size);
 
-// The length in bytes of the first mapping whose lock the system refused, the first time this is
+// The length in bytes of the first buffer whose lock the system refused, the first time this is
 // asked after that refusal; nothing before it and ever after, so that it is said once per run.
 std::optional<std::size_t> take_lock_refusal() noexcept;
 
-// Wipes the first `size` bytes at `pages`, which map_secret_pages(size) gave, and unmaps the
-// pages, which unlocks them; a few small ones are kept instead, all zeros and still locked, for
-// the next request of their length.
+// Wipes the first `size` bytes at `pages`, which map_secret_pages(size) gave. Pages of the
+// region are kept, all zeros and still locked, for the next request of their length; pages
+// mapped apart are unmapped, which unlocks them.
 void unmap_secret_pages(void* pages, std::size_t size) noexcept;
 
-// Unmaps the pages kept for reuse, so that a test that counts mapped or locked pages starts
-// from none.
+// Unmaps the region when none of its pages is in use, so that a test that counts mapped or
+// locked pages starts from none.
 void unmap_kept_secret_pages() noexcept;
 
 // The allocator of the buffers that hold secrets: each allocation in pages of its own, so that
