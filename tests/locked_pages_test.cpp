@@ -6,7 +6,6 @@
 
 #include <sys/mman.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #if defined(__linux__)
@@ -19,6 +18,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <optional>
@@ -354,54 +354,22 @@ bool give_up_locking_beyond_the_limit() {
   return syscall(SYS_capset, &header, data) == 0;
 }
 
-// Which buffers were locked, a letter each (y or n), and the length of the refusal noted (0 for
-// none).
-struct locks_seen {
+// Under a limit of `limit` bytes and without CAP_IPC_LOCK, maps buffers of `sizes`, writes on
+// standard error which of them were locked, a letter each (y or n), and the length of the
+// refusal noted (0 for none), "locked yyny refused 65536", and ends.
+[[noreturn]] void map_under_limit(std::size_t limit, const std::vector<std::size_t>& sizes) {
+  const rlimit allowed{limit, limit};
+  if (setrlimit(RLIMIT_MEMLOCK, &allowed) != 0 || !give_up_locking_beyond_the_limit()) {
+    std::fputs("the limit cannot be set", stderr);
+    _exit(1);
+  }
   std::string locked;
-  std::size_t refused = 0;
-};
-
-// In a child that may lock `limit` bytes, maps buffers of `sizes` and sees which were locked.
-// Nothing when the limit cannot be set.
-std::optional<locks_seen> locks_under_limit(std::size_t limit,
-                                            const std::vector<std::size_t>& sizes) {
-  int pipe_ends[2];
-  if (pipe(pipe_ends) != 0) {
-    ADD_FAILURE() << "pipe: " << std::strerror(errno);
-    return std::nullopt;
+  for (const std::size_t size : sizes) {
+    const std::optional<std::string> flags = vm_flags_of(map_secret_pages(size));
+    locked += flags && flags->find(" lo ") != std::string::npos ? 'y' : 'n';
   }
-  const pid_t child = fork();
-  if (child == 0) {
-    close(pipe_ends[0]);
-    const rlimit allowed{limit, limit};
-    if (setrlimit(RLIMIT_MEMLOCK, &allowed) != 0 || !give_up_locking_beyond_the_limit()) {
-      _exit(3);
-    }
-    std::string seen;
-    for (const std::size_t size : sizes) {
-      const std::optional<std::string> flags = vm_flags_of(map_secret_pages(size));
-      seen += flags && flags->find(" lo ") != std::string::npos ? 'y' : 'n';
-    }
-    seen.append(" ").append(std::to_string(take_lock_refusal().value_or(0)));
-    _exit(write(pipe_ends[1], seen.data(), seen.size()) == static_cast<ssize_t>(seen.size()) ? 0
-                                                                                             : 1);
-  }
-  close(pipe_ends[1]);
-  std::string seen;
-  char piece[256];
-  for (ssize_t got; (got = read(pipe_ends[0], piece, sizeof piece)) > 0;) {
-    seen.append(piece, static_cast<std::size_t>(got));
-  }
-  close(pipe_ends[0]);
-  int status = 0;
-  EXPECT_EQ(waitpid(child, &status, 0), child);
-  if (WIFEXITED(status) && WEXITSTATUS(status) == 3) {
-    return std::nullopt;
-  }
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-  locks_seen found;
-  std::istringstream(seen) >> found.locked >> found.refused;
-  return found;
+  std::fprintf(stderr, "locked %s refused %zu", locked.c_str(), take_lock_refusal().value_or(0));
+  _exit(0);
 }
 
 // Under a limit too small for the region's one lock, each block is locked as it is carved, as a
@@ -433,15 +401,19 @@ TEST_F(locked_pages, under_a_small_limit_each_block_is_locked_alone) {
        "each locked while it fits, a refused one skipped"},
       {kib * kib, {64 * kib, 64 * kib, 64 * kib, 100, 30}, "yyyyy", 0, "room for the region"},
   };
+  // Each row in a process of its own, started afresh, with nothing locked or refused before.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  rlimit allowed{};
+  getrlimit(RLIMIT_MEMLOCK, &allowed);
   for (const auto& row : rows) {
     SCOPED_TRACE(row.why);
-    const std::optional<locks_seen> seen = locks_under_limit(row.limit, row.sizes);
-    if (!seen) {
+    if (geteuid() != 0 && allowed.rlim_max != RLIM_INFINITY && allowed.rlim_max < row.limit) {
       std::cout << "skipped: this user may not lock " << row.limit << " bytes\n";
       continue;
     }
-    EXPECT_EQ(seen->locked, row.locked);
-    EXPECT_EQ(seen->refused, row.refused);
+    std::string seen = "^locked ";
+    seen.append(row.locked).append(" refused ").append(std::to_string(row.refused)).append("$");
+    EXPECT_EXIT(map_under_limit(row.limit, row.sizes), testing::ExitedWithCode(0), seen);
   }
 }
 #endif
