@@ -46,6 +46,11 @@ std::size_t page() {
   return static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
 }
 
+// The bytes of the whole pages a request of `size` bytes gets: at least one page.
+std::size_t pages_for(std::size_t size) {
+  return std::max(std::size_t{1}, (size + page() - 1) / page()) * page();
+}
+
 // True when every page of [at, at + length) is mapped: msync fails with ENOMEM on a range with
 // a hole in it.
 bool mapped(const void* at, std::size_t length) {
@@ -210,7 +215,7 @@ TEST_F(locked_pages, a_run_s_first_buffers_share_one_lock) {
   };
   std::size_t total = 0;
   for (const auto& row : rows) {
-    total += (row.size + page() - 1) / page() * page();
+    total += pages_for(row.size);
   }
   const std::optional<std::string> unchecked = locking_unchecked(kib * kib);
   if (unchecked) {
@@ -252,7 +257,7 @@ TEST_F(locked_pages, no_two_blocks_share_a_page) {
       {p + 1, "a page and a byte"},
       {64 * kib - 1, "a byte short of a console buffer"},
       {3 * p + 7, "a few pages and a piece"},
-      {40 * kib, "more than the region has left"},
+      {96 * kib, "more than the region has left"},
       {kib * kib, "too large for the region"},
       {1, "a byte again"},
   };
@@ -262,12 +267,12 @@ TEST_F(locked_pages, no_two_blocks_share_a_page) {
     auto* const block = static_cast<unsigned char*>(map_secret_pages(rows[i].size));
     taken.push_back(block);
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % p, 0u);
-    const std::size_t length = std::max(std::size_t{1}, (rows[i].size + p - 1) / p) * p;
+    const std::size_t length = pages_for(rows[i].size);
     EXPECT_TRUE(mapped(block, length));
     EXPECT_TRUE(all_zeros(block, length));
     std::memset(block, static_cast<int>('a' + i), rows[i].size);
     for (std::size_t j = 0; j < i; ++j) {
-      const std::size_t other = std::max(std::size_t{1}, (rows[j].size + p - 1) / p) * p;
+      const std::size_t other = pages_for(rows[j].size);
       EXPECT_TRUE(block + length <= taken[j] || taken[j] + other <= block)
           << "shares a page with " << rows[j].why;
     }
@@ -302,7 +307,7 @@ TEST_F(locked_pages, a_freed_block_is_wiped_and_kept_for_its_own_length) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.why);
-    const std::size_t length = (row.first + p - 1) / p * p;
+    const std::size_t length = pages_for(row.first);
     const std::optional<std::string> unchecked = locking_unchecked(kib * kib);
     const std::optional<std::size_t> before = locked_bytes();
     void* const freed = map_secret_pages(row.first);
@@ -379,7 +384,7 @@ TEST_F(locked_pages, under_a_small_limit_each_block_is_locked_alone) {
   if (!LOCKING_CHECKED) {
     GTEST_SKIP() << "the sanitizers' runtime makes mlock do nothing";
   }
-  const std::size_t big = (64 * kib + page() - 1) / page() * page();
+  const std::size_t big = pages_for(64 * kib);
   const std::size_t small = page();
   const struct {
     std::size_t limit;
