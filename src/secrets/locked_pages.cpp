@@ -82,13 +82,14 @@ unsigned char* map_pages(std::size_t length) {
 // the element list and the rendered word, then cost one lock instead of five.
 //
 // Each block has pages of its own, so that no other buffer's bytes share a page with it. A freed
-// block is wiped by the caller and kept, still locked, for the next request of its own length
-// only: the allocator's construct relies on a buffer's pages being zeros, which holds for a block
-// whose every written byte lay within the length it was freed with, that is for its own length.
-// This is the one place where freed pages are kept: a buffer larger than what is left of the
-// region gets a mapping of its own, unmapped when freed. The region holds what a run reuses, the
-// buffers it keeps from start to end and the lists of the games that fit; a larger game's work
-// costs far more than its mappings.
+// block is wiped by the caller, every byte its owner wrote lying within the size it is freed
+// with, and kept, still locked, for the next request of its own length only: it comes back whole
+// and all zeros, as the allocator's construct expects, and is never split, nor held by a smaller
+// request while one of its own length has to be mapped apart. This is the one place where freed
+// pages are kept: a buffer larger than what is left of the region gets a mapping of its own,
+// unmapped when freed. The region holds what a run reuses, the buffers it keeps from start to
+// end and the lists of the games that fit; a larger game's work costs far more than its
+// mappings.
 //
 // The region's lock counts all of it against RLIMIT_MEMLOCK at once, pages touched or not. Where
 // the limit refuses it, each block is locked as it is carved instead, as if it were mapped apart:
