@@ -8,11 +8,12 @@ JOBS ?= $(shell nproc 2>/dev/null || sysctl -n hw.ncpu 2>/dev/null || echo 2)
 # The makes CMake runs below this one do not announce each folder they enter and leave.
 MAKEFLAGS += --no-print-directory
 # $(call configure,FOLDER,OPTIONS): configures a Release build in FOLDER with OPTIONS, then
-# CMAKE_FLAGS, which can override them.
-configure = cmake -S . -B $(1) -DCMAKE_BUILD_TYPE=Release $(2) $(CMAKE_FLAGS)
+# CMAKE_FLAGS, which can override them. The program is linked fully statically, for the fastest
+# start, where the toolchain can; the package is not (PACKAGE_BUILD, below).
+configure = cmake -S . -B $(1) -DCMAKE_BUILD_TYPE=Release -DSNORKELBUN_STATIC=ON $(2) $(CMAKE_FLAGS)
 
-.PHONY: all build run test lint install install-strip uninstall package dist bench bench-build \
-  bench-readme unicode-tables cross fuzz clean
+.PHONY: all build run test lint install install-strip uninstall package package-build dist bench \
+  bench-build bench-readme unicode-tables cross fuzz clean
 
 all: build
 
@@ -77,10 +78,16 @@ uninstall:
 	done <$(BUILD)/install_manifest.txt
 	rm -f $(BUILD)/install_manifest.txt
 
-# Builds the Debian package $(BUILD)/snorkelbun_VERSION_ARCH.deb; the umask sets the modes of its
+# Builds the Debian package $(PACKAGE_BUILD)/snorkelbun_VERSION_ARCH.deb from a build of its own,
+# in which the C library is shared, as Debian's policy asks; the umask sets the modes of its
 # members.
-package: build
-	cd $(BUILD) && umask 022 && cpack -G DEB
+PACKAGE_BUILD ?= $(BUILD)-package
+package: package-build
+	cd $(PACKAGE_BUILD) && umask 022 && cpack -G DEB
+
+package-build:
+	$(call configure,$(PACKAGE_BUILD),-DSNORKELBUN_STATIC=OFF)
+	cmake --build $(PACKAGE_BUILD) --target snorkelbun -j $(JOBS)
 
 # Writes $(BUILD)/snorkelbun-VERSION.tar.gz, the sources of the commit checked out, by git archive.
 dist:
@@ -93,21 +100,20 @@ bench-build:
 	$(call configure,$(BUILD),-DSNORKELBUN_BUILD_BENCHMARKS=ON)
 	cmake --build $(BUILD) --target snorkelbun micro_benchmarks -j $(JOBS)
 
-# Besides the program, `make bench` times two other builds of it: fully static, and without the
-# hardening flags (the compiler's own defaults, PIE on Debian, still apply). Its tables go to
+# Besides the program, `make bench` times two other builds of it: the package's, with the C
+# library shared, and one without the hardening flags (the compiler's own defaults, PIE on Debian,
+# still apply). Its tables go to
 # standard output and to $(BUILD)/bench/compare.md, its plot to $(BUILD)/bench/bench-scaling.svg;
 # the work tree is left as it was. `make bench-readme` runs the same and then puts that plot and
 # those tables into README (doc/bench-scaling.svg and README's three tables of Performance).
 BENCH_OUT = $(BUILD)/bench
-bench: bench-build
-	$(call configure,$(BUILD)-static,-DSNORKELBUN_STATIC=ON)
-	cmake --build $(BUILD)-static --target snorkelbun -j $(JOBS)
+bench: bench-build package-build
 	$(call configure,$(BUILD)-unhardened,-DSNORKELBUN_HARDENING=OFF)
 	cmake --build $(BUILD)-unhardened --target snorkelbun -j $(JOBS)
 	$(BUILD)/bench/micro_benchmarks
 	@mkdir -p $(BENCH_OUT)
 	PLOT=$(BENCH_OUT)/bench-scaling.svg bench/compare.sh $(BUILD)/snorkelbun \
-	  fully-static=$(BUILD)-static/snorkelbun unhardened=$(BUILD)-unhardened/snorkelbun \
+	  shared-libc=$(PACKAGE_BUILD)/snorkelbun unhardened=$(BUILD)-unhardened/snorkelbun \
 	  >$(BENCH_OUT)/compare.md
 	@cat $(BENCH_OUT)/compare.md
 
@@ -121,7 +127,7 @@ unicode-tables:
 
 # Every folder the targets here build into.
 clean:
-	rm -rf $(BUILD) $(BUILD)-static $(BUILD)-unhardened $(CROSS_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(PACKAGE_BUILD) $(BUILD)-unhardened $(CROSS_BUILD) $(FUZZ_BUILD)
 
 # Builds for macOS (x86-64, arm64) and for Linux on aarch64 and s390x, the Linux ones run under
 # qemu-user: tools/cross.sh, in $(CROSS_BUILD)/.

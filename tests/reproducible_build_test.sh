@@ -24,7 +24,7 @@ build() { # build FOLDER BUILD_FOLDER: prints the path of the package built unde
     cat "$folder.log" >&2
     return 1
   fi
-  ls "$folder/$build_folder"/snorkelbun_*.deb
+  ls "$folder/$build_folder-package"/snorkelbun_*.deb
 }
 
 first=$(build "$work/first/snorkelbun" build) || exit 1

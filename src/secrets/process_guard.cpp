@@ -26,17 +26,23 @@ long tracer_pid() {
   if (status < 0) {
     return 0;
   }
+  // The file is read until its TracerPid line has ended: the kernel gives the whole file to the
+  // first read, so the one read after it that would find its end is left out.
+  constexpr std::string_view field = "\nTracerPid:";
   char text[4096];
   std::size_t size = 0;
+  std::size_t at = std::string_view::npos;
   ssize_t got = 0;
   while (size < sizeof text && ((got = read(status, text + size, sizeof text - size)) > 0 ||
                                 (got < 0 && errno == EINTR))) {
     size += got > 0 ? static_cast<std::size_t>(got) : 0;
+    const std::string_view lines(text, size);
+    at = lines.find(field);
+    if (at != std::string_view::npos && lines.find('\n', at + field.size()) != lines.npos) {
+      break;
+    }
   }
   close(status);
-  constexpr std::string_view field = "\nTracerPid:";
-  const std::string_view lines(text, size);
-  const std::size_t at = lines.find(field);
   if (at == std::string_view::npos) {
     return 0;
   }
