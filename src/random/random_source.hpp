@@ -38,9 +38,10 @@ class random_source {
   static constexpr result_type min() { return 0; }
   static constexpr result_type max() { return 0xFF; }
 
-  // The next random byte.
+  // The next random byte. A refill comes once a block, so its call is marked unlikely here and
+  // below: the compiler then keeps it out of the loops that draw byte after byte.
   result_type operator()() {
-    if (next_ == end_) {
+    if (next_ == end_) [[unlikely]] {
       refill(1);
     }
     return room_[next_++];
@@ -73,7 +74,7 @@ class random_source {
   // refill when fewer are left: one that keeps those left in front of the new block. A loop over
   // many draws reads them through a local pointer, then moves past those it used with skip().
   std::span<const std::uint8_t> unread(std::size_t at_least = 1) {
-    if (end_ - next_ < at_least) {
+    if (end_ - next_ < at_least) [[unlikely]] {
       refill(at_least);
     }
     return {room_.data() + next_, end_ - next_};
@@ -133,7 +134,7 @@ inline std::uint32_t random_source::below(std::uint32_t bound) {
 // While the block holds four more bytes they are read at once; near its end, the `count` bytes
 // are read one at a time once they are all unread.
 inline std::uint64_t random_source::take(unsigned count) {
-  if (end_ - next_ >= 4) {
+  if (end_ - next_ >= 4) [[likely]] {
     const std::uint8_t* b = room_.data() + next_;
     next_ += count;
     return four_bytes(b) >> (32 - 8 * count);
