@@ -92,8 +92,9 @@ class random_source {
   void refill(std::size_t at_least);
 
   // The room in front of the block for the bytes a refill keeps, fewer than longest_draw; eight,
-  // so that the block stays as aligned as its pages.
+  // so that the block starts on a boundary of eight bytes.
   static constexpr std::size_t kept_room = 8;
+  static_assert(longest_draw <= kept_room, "the kept room holds what a refill keeps");
 
   filler fill_;
   // The size of a block after discard() and of the constructor's.
@@ -103,7 +104,7 @@ class random_source {
   secret_vector<std::uint8_t> room_;
   // The size of the current block, 0 before the first one and after discard().
   std::size_t size_ = 0;
-  // room_[next_, end_) is unread: the end of the block's kept room and the block.
+  // room_[next_, end_) is unread: the bytes kept in front of the block, then the block's own.
   std::size_t next_ = kept_room;
   std::size_t end_ = kept_room;
 };
