@@ -58,7 +58,8 @@ class descending_draws {
       }
       done += next_of_this_width(count - done, take);
       if (done < count && bound_ > 1 && random_source::bytes_for(bound_) == bytes_) {
-        // Fewer than four bytes were left in the block: one draw across its end.
+        // Fewer than four bytes were left in the block: one draw across its end, which below()
+        // reads whole from the block once it is refilled.
         take(random_.below(bound_));
         ++done;
         step_down(bound_, quotient_, threshold_);

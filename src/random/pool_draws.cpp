@@ -29,31 +29,25 @@ void fill_below(random_source& random, std::uint32_t bound, std::span<std::uint8
     std::fill(out.begin(), out.end(), std::uint8_t{0});
     return;
   }
+  static_assert(try_bytes <= random_source::longest_draw, "a try is read in one piece");
   const draw_plan& plan = plans[bound];
   std::size_t done = 0;
-  // The try spelled by the next seven bytes of `next_byte`, the first the most significant; it
-  // is split straight into `out`, of its digits as many as fit; a rejected try is overwritten by
-  // the next. No draw is kept anywhere else, such as on the stack.
-  const auto split_try = [&](auto next_byte) {
-    std::uint64_t r = 0;
-    for (unsigned k = 0; k < try_bytes; ++k) {
-      r = r << 8 | next_byte();
-    }
-    const unsigned kept =
-        static_cast<unsigned>(std::min<std::size_t>(plan.count, out.size() - done));
-    done += split_into_draws(r, plan, out.data() + done, kept) ? kept : 0;
-  };
   while (done < out.size()) {
-    const std::span<const std::uint8_t> run = random.unread();
-    if (run.size() < try_bytes) {
-      // A try across the end of the block.
-      split_try([&random] { return random(); });
-      continue;
-    }
+    // Seven bytes at least, a try across the end of the block among them: no byte of a try is
+    // held while the block is refilled. Each try is split straight into `out`, of its digits as
+    // many as fit; a rejected try is overwritten by the next. No draw is kept anywhere else, such
+    // as on the stack.
+    const std::span<const std::uint8_t> run = random.unread(try_bytes);
     const std::uint8_t* p = run.data();
     const std::uint8_t* const last_try = run.data() + run.size() - try_bytes;
     while (p <= last_try && done < out.size()) {
-      split_try([&p] { return *p++; });
+      std::uint64_t r = 0;
+      for (unsigned k = 0; k < try_bytes; ++k) {
+        r = r << 8 | *p++;
+      }
+      const unsigned kept =
+          static_cast<unsigned>(std::min<std::size_t>(plan.count, out.size() - done));
+      done += split_into_draws(r, plan, out.data() + done, kept) ? kept : 0;
     }
     random.skip(static_cast<std::size_t>(p - run.data()));
   }

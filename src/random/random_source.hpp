@@ -13,7 +13,9 @@
 // seeded one in tests. Blocks start small, so a short game asks the kernel for little, and grow to
 // a cap, so a large one makes few system calls. Each block overwrites the one before in the same
 // memory, and discard() wipes what is left, so that no random byte outlives the game it was taken
-// for.
+// for. A draw of several bytes across the end of a block is read in one piece: the bytes the block
+// has left for it are moved to just before the next block, which the filler then writes, so that
+// none of them sits in a register (which the filler may save on the stack) during the call.
 class random_source {
  public:
   using result_type = std::uint8_t;
@@ -36,12 +38,13 @@ class random_source {
   static constexpr result_type min() { return 0; }
   static constexpr result_type max() { return 0xFF; }
 
-  // The next random byte.
+  // The next random byte. A refill comes once a block, so its call is marked unlikely here and
+  // below: the compiler then keeps it out of the loops that draw byte after byte.
   result_type operator()() {
-    if (next_ == size_) {
-      refill();
+    if (next_ == end_) [[unlikely]] {
+      refill(1);
     }
-    return block_[next_++];
+    return room_[next_++];
   }
 
   // Wipes the block, used and unused bytes alike; the next draw takes a fresh block of the
@@ -64,13 +67,17 @@ class random_source {
   // The next `count` bytes (1 to 4) as one number, the first byte the most significant.
   std::uint64_t take(unsigned count);
 
-  // The unread bytes of the block, after a refill when none are left. A loop over many draws
-  // reads them through a local pointer, then moves past those it used with skip().
-  std::span<const std::uint8_t> unread() {
-    if (next_ == size_) {
-      refill();
+  // The most bytes a draw reads in one piece: a try of the pool draws takes seven.
+  static constexpr std::size_t longest_draw = 7;
+
+  // The unread bytes, at least `at_least` of them (1 to longest_draw) in one piece, after a
+  // refill when fewer are left: one that keeps those left in front of the new block. A loop over
+  // many draws reads them through a local pointer, then moves past those it used with skip().
+  std::span<const std::uint8_t> unread(std::size_t at_least = 1) {
+    if (end_ - next_ < at_least) [[unlikely]] {
+      refill(at_least);
     }
-    return {block_.data() + next_, size_ - next_};
+    return {room_.data() + next_, end_ - next_};
   }
   void skip(std::size_t used) { next_ += used; }
 
@@ -80,17 +87,26 @@ class random_source {
            std::uint32_t{p[3]};
   }
 
-  void refill();
+  // Takes blocks until `at_least` bytes are unread, the unread ones kept: moved to the end of the
+  // room in front of the block, which holds nothing else.
+  void refill(std::size_t at_least);
+
+  // The room in front of the block for the bytes a refill keeps, fewer than longest_draw; eight,
+  // so that the block starts on a boundary of eight bytes.
+  static constexpr std::size_t kept_room = 8;
+  static_assert(longest_draw <= kept_room, "the kept room holds what a refill keeps");
 
   filler fill_;
   // The size of a block after discard() and of the constructor's.
   std::size_t first_block_;
-  // Room for the largest block, taken once, in locked pages of its own: a block grows in place
-  // and is never moved.
-  secret_vector<std::uint8_t> block_;
+  // Room for the kept bytes and the largest block, taken once, in locked pages of its own: a
+  // block grows in place, from offset kept_room, and is never moved.
+  secret_vector<std::uint8_t> room_;
   // The size of the current block, 0 before the first one and after discard().
   std::size_t size_ = 0;
-  std::size_t next_ = 0;
+  // room_[next_, end_) is unread: the bytes kept in front of the block, then the block's own.
+  std::size_t next_ = kept_room;
+  std::size_t end_ = kept_room;
 };
 
 // Lemire's multiply-and-reject method on the fewest whole bytes whose range 2^L covers the
@@ -116,16 +132,19 @@ inline std::uint32_t random_source::below(std::uint32_t bound) {
   return static_cast<std::uint32_t>(m >> bits);
 }
 
-// While the block holds four more bytes they are read at once.
+// While the block holds four more bytes they are read at once; near its end, the `count` bytes
+// are read one at a time once they are all unread.
 inline std::uint64_t random_source::take(unsigned count) {
-  if (size_ - next_ >= 4) {
-    const std::uint8_t* b = block_.data() + next_;
+  if (end_ - next_ >= 4) [[likely]] {
+    const std::uint8_t* b = room_.data() + next_;
     next_ += count;
     return four_bytes(b) >> (32 - 8 * count);
   }
+  const std::uint8_t* b = unread(count).data();
+  next_ += count;
   std::uint64_t r = 0;
-  for (unsigned taken = 0; taken < count; ++taken) {
-    r = (r << 8) | (*this)();
+  for (unsigned k = 0; k < count; ++k) {
+    r = (r << 8) | b[k];
   }
   return r;
 }
