@@ -10,9 +10,9 @@
 #include <string>
 #include <utility>
 
+#include "support/address_space_limit.hpp"
 #include "support/child_process.hpp"
 #include "support/lock_warning.hpp"
-#include "support/program_launcher.hpp"
 #include "support/scratch_file.hpp"
 
 namespace {
@@ -21,13 +21,7 @@ namespace {
 // shown as a four-character escape), the program says it is out of memory and ends with
 // status 1; under the same limit a short word plays as usual.
 TEST(out_of_memory, is_one_line_and_status_1) {
-  if (SNORKELBUN_PROGRAM_SANITIZED) {
-    GTEST_SKIP() << "a sanitized program needs more address space than any such limit";
-  }
-  if (program_is_launched) {
-    GTEST_SKIP() << "the program runs under " << program_launcher
-                 << ", which the limit would bind, and which needs far more address space";
-  }
+  SKIP_UNLESS_ADDRESS_SPACE_CAN_BE_LIMITED();
   const struct {
     std::string word;
     int status;
@@ -63,13 +57,7 @@ TEST(out_of_memory, is_one_line_and_status_1) {
 // get the memory it keeps for throwing exceptions, and a throw then ends the program with
 // std::terminate; but no std::bad_alloc may ever escape uncaught.
 TEST(out_of_memory, is_said_from_the_first_allocation_on) {
-  if (SNORKELBUN_PROGRAM_SANITIZED) {
-    GTEST_SKIP() << "a sanitized program needs more address space than any such limit";
-  }
-  if (program_is_launched) {
-    GTEST_SKIP() << "the program runs under " << program_launcher
-                 << ", which the limit would bind, and which needs far more address space";
-  }
+  SKIP_UNLESS_ADDRESS_SPACE_CAN_BE_LIMITED();
   // The program's status and standard error, under `limit` bytes of address space.
   const auto run_limited = [](std::uint64_t limit, bool version) {
     const scratch_file in_file("yes\n\n0\n0\n0\nw\n");

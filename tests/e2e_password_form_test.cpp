@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "support/address_space_limit.hpp"
 #include "support/child_process.hpp"
 #include "support/program_launcher.hpp"
 #include "support/run_program.hpp"
@@ -169,13 +170,7 @@ TEST(password_form, a_word_that_cannot_be_taken_is_one_line_and_status_1) {
 // an address space of 16 MiB, in which a few bytes kept per password would run out, and with
 // the same peak resident set as a thousand.
 TEST(password_form, a_million_passwords_in_flat_memory) {
-  if (SNORKELBUN_PROGRAM_SANITIZED) {
-    GTEST_SKIP() << "a sanitized program needs more address space than any such limit";
-  }
-  if (program_is_launched) {
-    GTEST_SKIP() << "the program runs under " << program_launcher
-                 << ", which the limit would bind, and which needs far more address space";
-  }
+  SKIP_UNLESS_ADDRESS_SPACE_CAN_BE_LIMITED();
   const auto run_count = [](const char* count) {
     const scratch_file in_file("hello\n");
     const scratch_file err_file;
