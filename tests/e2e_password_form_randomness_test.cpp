@@ -13,6 +13,7 @@
 
 #include "support/chi_square.hpp"
 #include "support/run_program.hpp"
+#include "support/word_places.hpp"
 
 namespace {
 
@@ -68,15 +69,7 @@ TEST(password_form_randomness, the_word_lands_on_every_place_equally_often) {
   const std::vector<std::string> passwords =
       passwords_for({"-w", "-l", "255", "-c", std::to_string(count)}, "~");
   ASSERT_EQ(passwords.size(), count);
-  std::vector<std::uint64_t> observed(places);
-  for (const std::string& password : passwords) {
-    ASSERT_EQ(password.size(), places);
-    const std::size_t at = password.find('~');
-    ASSERT_NE(at, std::string::npos);
-    ++observed[at];
-  }
-  const std::vector<double> expected(places, static_cast<double>(count) / places);
-  EXPECT_LT(chi_square(observed, expected), chi_square_limit(places - 1));
+  expect_word_on_every_place_equally_often(passwords, '~', places);
   EXPECT_EQ(std::set<std::string>(passwords.begin(), passwords.end()).size(), count);
 }
 

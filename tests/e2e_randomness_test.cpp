@@ -12,6 +12,7 @@
 #include "support/chi_square.hpp"
 #include "support/passwords.hpp"
 #include "support/run_program.hpp"
+#include "support/word_places.hpp"
 
 namespace {
 
@@ -74,15 +75,7 @@ TEST(randomness, the_word_lands_on_every_place_equally_often) {
   constexpr std::size_t places = 256;
   const std::vector<std::string> passwords =
       passwords_of(std::vector<std::string>(games, "255\n0\n0\n~\n"));
-  std::vector<std::uint64_t> observed(places);
-  for (const std::string& password : passwords) {
-    ASSERT_EQ(password.size(), places);
-    const std::size_t at = password.find('~');
-    ASSERT_NE(at, std::string::npos);
-    ++observed[at];
-  }
-  const std::vector<double> expected(places, static_cast<double>(games) / places);
-  EXPECT_LT(chi_square(observed, expected), chi_square_limit(places - 1));
+  expect_word_on_every_place_equally_often(passwords, '~', places);
 }
 
 }  // namespace
