@@ -50,6 +50,30 @@ std::atomic<std::size_t> heap_allocations{0};
 
 namespace {
 
+// A session's descriptors: standard input from one file, standard output to another, standard
+// error to /dev/null; closed when the test ends, however it ends.
+struct session_files {
+  session_files(const scratch_file& input, const scratch_file& output)
+      : in(open(input.path.c_str(), O_RDONLY)),
+        out(open(output.path.c_str(), O_WRONLY)),
+        err(open("/dev/null", O_WRONLY)) {}
+  ~session_files() {
+    for (const int descriptor : {in, out, err}) {
+      if (descriptor >= 0) {
+        close(descriptor);
+      }
+    }
+  }
+  session_files(const session_files&) = delete;
+  session_files& operator=(const session_files&) = delete;
+
+  bool opened() const { return in >= 0 && out >= 0 && err >= 0; }
+
+  const int in;
+  const int out;
+  const int err;
+};
+
 // Refused answers, a long word that grows the input buffer, a game with a word, the advice page,
 // a game without one, and the end of input at the menu.
 TEST(heap_use, a_whole_session_allocates_nothing_from_the_global_heap) {
@@ -57,18 +81,11 @@ TEST(heap_use, a_whole_session_allocates_nothing_from_the_global_heap) {
                             "\ni\n\n2\n2\n2\nit's mine\n\n1\n1\n1\nNo\n";
   const scratch_file in_file(input);
   const scratch_file out_file;
-  const int in = open(in_file.path.c_str(), O_RDONLY);
-  const int out = open(out_file.path.c_str(), O_WRONLY);
-  const int err = open("/dev/null", O_WRONLY);
-  ASSERT_GE(in, 0);
-  ASSERT_GE(out, 0);
-  ASSERT_GE(err, 0);
+  const session_files files(in_file, out_file);
+  ASSERT_TRUE(files.opened());
   const std::size_t before = heap_allocations;
-  const int status = run_dialogue({in, out, err}, fill_from_os);
+  const int status = run_dialogue({files.in, files.out, files.err}, fill_from_os);
   const std::size_t during = heap_allocations - before;
-  close(in);
-  close(out);
-  close(err);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(during, 0u) << "blocks the session took from the global heap";
   const std::string output = out_file.read();
@@ -87,20 +104,14 @@ TEST(heap_use, the_password_form_allocates_nothing_from_the_global_heap) {
   for (std::string& word : words) {
     arguments.push_back(word.data());
   }
-  const int in = open(in_file.path.c_str(), O_RDONLY);
-  const int out = open(out_file.path.c_str(), O_WRONLY);
-  const int err = open("/dev/null", O_WRONLY);
-  ASSERT_GE(in, 0);
-  ASSERT_GE(out, 0);
-  ASSERT_GE(err, 0);
+  const session_files files(in_file, out_file);
+  ASSERT_TRUE(files.opened());
   const std::size_t before = heap_allocations;
-  const command asked = answer_command_line(arguments, out, err);
+  const command asked = answer_command_line(arguments, files.out, files.err);
   ASSERT_TRUE(asked.passwords) << "the arguments ask for passwords";
-  const int status = write_passwords(*asked.passwords, in, out, err, fill_from_os);
+  const int status =
+      write_passwords(*asked.passwords, files.in, files.out, files.err, fill_from_os);
   const std::size_t during = heap_allocations - before;
-  close(in);
-  close(out);
-  close(err);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(during, 0u) << "blocks the password form took from the global heap";
   const std::string output = out_file.read();
