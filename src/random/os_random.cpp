@@ -7,8 +7,9 @@
 #include <system_error>
 
 #if defined(__linux__)
+#include <sys/random.h>
+
 #include "random/linux_random.hpp"
-#include "random/vdso_getrandom.hpp"
 #elif defined(__APPLE__)
 #include <cstdlib>
 #else
@@ -18,7 +19,7 @@
 #if defined(__linux__)
 
 void fill_from_os(std::span<std::uint8_t> out) {
-  static linux_random source(fastest_getrandom(), "/dev/urandom", "/dev/random");
+  static linux_random source(getrandom, "/dev/urandom", "/dev/random");
   source.fill(out);
 }
 
