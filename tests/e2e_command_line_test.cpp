@@ -76,7 +76,7 @@ TEST(arguments, answers_help_and_version_and_refuses_what_it_does_not_take) {
       {{""}, "", unexpected(""), 2, "an empty argument"},
       {{"-"}, "", unexpected("-"), 2, "- is an operand"},
       {{"\x1b[31mred"}, "", unexpected("\\x1b[31mred"), 2, "an escape sequence"},
-      {{"caf\xe9"}, "", unexpected("caf\\udce9"), 2, "not UTF-8"},
+      {{"caf\xe9"}, "", unexpected("caf\\xe9"), 2, "not UTF-8"},
       {{"a b,[c]'d\\\t"}, "", unexpected("a b,[c]'d\\\\\\t"), 2, "nothing removed"},
       {{"--help=me"},
        "",

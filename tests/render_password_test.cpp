@@ -61,8 +61,8 @@ TEST(render_password, renders_a_word_by_the_quoting_and_escaping_rules) {
        "emoji stay, the joiner between them shows"},
       {"e\xCC\x81", "e\xCC\x81", "a combining mark stays"},
       {"\xD0\xAF\xE4\xB8\xAD", "\xD0\xAF\xE4\xB8\xAD", "Cyrillic and Han letters stay"},
-      {"\xFF", "\\udcff", "a stray byte shows as the escape of the surrogate standing for it"},
-      {"a\xED\xA0\x80", "a\\udced\\udca0\\udc80", "an encoded surrogate is three stray bytes"},
+      {"\xFF", "\\xff", "a stray byte shows as its value"},
+      {"a\xED\xA0\x80", "a\\xed\\xa0\\x80", "an encoded surrogate is three stray bytes"},
   };
   for (const word_case& c : cases) {
     SCOPED_TRACE(c.why);
@@ -71,22 +71,6 @@ TEST(render_password, renders_a_word_by_the_quoting_and_escaping_rules) {
     EXPECT_EQ(rendered.capacity(), rendered.size()) << "a vector of exactly its size";
     const element_list alone{c.word, {word_marker}};
     EXPECT_EQ(password_text(alone), c.expected);
-  }
-}
-
-// The escapes alone, as an argument is echoed: the word's escapes, and nothing removed.
-TEST(render_password, escapes_a_text_as_the_word_but_removes_nothing) {
-  const word_case cases[] = {
-      {"a b,[c]'d\"", "a b,[c]'d\"", "blanks, commas, brackets and quote marks stay"},
-      {"\x1b[31mred", "\\x1b[31mred", "an escape sequence: the escape shown, the bracket kept"},
-      {"\\\t\n\r", "\\\\\\t\\n\\r", "backslash, tab, line feed, carriage return"},
-      {"\xC2\xA0\xE2\x80\x8D\xF3\xA0\x80\x81", "\\xa0\\u200d\\U000e0001", "each width"},
-      {"caf\xe9 \xC3\xA9", "caf\\udce9 \xC3\xA9", "a stray byte, then a letter that stays"},
-      {"", "", "nothing"},
-  };
-  for (const word_case& c : cases) {
-    SCOPED_TRACE(c.why);
-    EXPECT_EQ(escape_text(c.word), c.expected);
   }
 }
 

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "generator/parse_count.hpp"
-#include "generator/render_password.hpp"
+#include "text/escape.hpp"
 
 namespace {
 
@@ -51,12 +51,6 @@ const known_option* short_option(char name) {
   return name != '\0' && found != std::end(known_options) ? found : nullptr;
 }
 
-// `text` as typed, with control characters and bytes that are not UTF-8 escaped as the
-// password's word has them, so that echoing it cannot act on a terminal.
-std::string shown(std::string_view text) {
-  return escape_text(text);
-}
-
 parsed_options refused(std::string refusal, bool hint = true) {
   parsed_options result;
   result.kind = parsed_options::form::refused;
@@ -91,7 +85,7 @@ class option_reader {
       const std::string_view argument = arguments_[next_++];
       std::optional<parsed_options> refusal;
       if (options_ended_ || argument.size() < 2 || argument[0] != '-') {
-        refusal = refused("unexpected argument '" + shown(argument) + "'");
+        refusal = refused("unexpected argument '" + escape_text(argument) + "'");
       } else if (argument == "--") {
         options_ended_ = true;
       } else if (argument.starts_with("--")) {
@@ -115,7 +109,7 @@ class option_reader {
     const std::string_view name = argument.substr(2, equals - std::min(equals, std::size_t{2}));
     const known_option* option = long_option(name);
     if (option == nullptr) {
-      return refused("unknown option '" + shown(argument) + "'");
+      return refused("unknown option '" + escape_text(argument) + "'");
     }
     const std::string named = "--" + std::string(option->long_name);
     if (!option->takes_value) {
@@ -142,7 +136,7 @@ class option_reader {
     for (std::size_t at = 1; at < argument.size(); ++at) {
       const known_option* option = short_option(argument[at]);
       if (option == nullptr) {
-        return refused("unknown option '-" + shown(argument.substr(at, 1)) + "'");
+        return refused("unknown option '-" + escape_text(argument.substr(at, 1)) + "'");
       }
       if (!option->takes_value) {
         if (std::optional<parsed_options> refusal = take(*option, {}, argument)) {
@@ -182,7 +176,7 @@ class option_reader {
         break;
     }
     // --help and --version answer only alone (answered_option).
-    return refused("unexpected argument '" + shown(argument) + "'");
+    return refused("unexpected argument '" + escape_text(argument) + "'");
   }
 
   static std::optional<parsed_options> take_count(const known_option& option,
@@ -192,7 +186,7 @@ class option_reader {
     if (!count || *count < least || *count > most) {
       return refused("--" + std::string(option.long_name) + " takes a whole number from " +
                          std::to_string(least) + " to " + std::to_string(most) + ", not '" +
-                         shown(value) + "'",
+                         escape_text(value) + "'",
                      false);
     }
     into = *count;
@@ -215,7 +209,7 @@ parsed_options parse_options(std::span<char* const> arguments) {
   }
   if (const std::optional<option_name> answered = answered_option(arguments[0])) {
     if (arguments.size() > 1) {
-      return refused("unexpected argument '" + shown(arguments[1]) + "'");
+      return refused("unexpected argument '" + escape_text(arguments[1]) + "'");
     }
     result.kind =
         *answered == option_name::help ? parsed_options::form::help : parsed_options::form::version;

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <utility>
 
-#include "command_line/hidden_typing.hpp"
+#include "console/hidden_typing.hpp"
 #include "command_line/random_pool.hpp"
 #include "console/console.hpp"
 #include "console/descriptor_io.hpp"

@@ -3,7 +3,6 @@
 
 #include <cstddef>
 #include <span>
-#include <string>
 #include <string_view>
 
 #include "generator/compose.hpp"
@@ -20,8 +19,8 @@
 // removed. A pool character stands as itself. The word contributes one piece at its place: its
 // blanks, commas and square brackets vanish, its apostrophes vanish (the piece then standing
 // between double quote marks) or, when it also holds a double quote mark, each turn into a
-// backslash, and the rest is escaped as escape_text has it, so the password text is always
-// valid UTF-8 and never holds a control character.
+// backslash, and the rest is escaped as append_escaped (text/escape.hpp) has it, so the password
+// text is always valid UTF-8 and never holds a control character.
 class password {
  public:
   explicit password(element_list characters);
@@ -39,13 +38,6 @@ class password {
   std::size_t word_at_;
   secret_bytes word_;
 };
-
-// `text` with every character kept and escaped so that it cannot act on a terminal: backslashes
-// doubled, tab, line feed and carriage return shown as \t, \n and \r, every other character
-// outside the printable categories (C and Z, the blank excepted) as \xhh, \uhhhh or \Uhhhhhhhh,
-// and a byte that is not part of well-formed UTF-8 as \udcXX, the escape of the surrogate that
-// stands for it.
-std::string escape_text(std::string_view text);
 
 // What one word contributes to the password text, by the rules above, in locked pages, of
 // exactly its size.

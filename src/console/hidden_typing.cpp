@@ -1,5 +1,5 @@
 // hidden_typing.cpp — echo off on a terminal, and its settings put back on every way out.
-#include "command_line/hidden_typing.hpp"
+#include "console/hidden_typing.hpp"
 
 #include <signal.h>
 #include <termios.h>
