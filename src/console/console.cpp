@@ -20,10 +20,10 @@ console_limits usable(console_limits limits) {
 
 }  // namespace
 
-console::console(int in, int out, int err, console_limits limits)
-    : in_fd_(in),
-      out_fd_(out),
-      err_fd_(err),
+console::console(descriptors fds, console_limits limits)
+    : in_fd_(fds.in),
+      out_fd_(fds.out),
+      err_fd_(fds.err),
       limits_(usable(limits)),
       in_(limits_.buffer_size),
       out_(limits_.buffer_size) {}
