@@ -62,9 +62,10 @@ std::optional<failure> write_all_passwords(console& io, const password_order& or
     }
     word = line;
   }
+  const pool_set pools = order.pools ? order.pools->pools() : fixed_pools;
   random_source random(std::move(fill));
   for (std::int64_t written = 0; written < order.count && !io.output_failed(); ++written) {
-    password made = make_password(word, order.wanted, fixed_pools, random);
+    password made = make_password(word, order.wanted, pools, random);
     if (made.before().empty() && made.word().empty() && made.after().empty()) {
       return failure{
           "snorkelbun: the word shows as nothing and every count is 0: the password would be "
