@@ -160,7 +160,8 @@ reply console::read_line() {
 // read error, which is kept. A terminal that has hung up has reached the end of its input,
 // whether the read says so or fails with EIO.
 std::optional<std::size_t> console::read_input(std::span<char> room) {
-  read_result got = read_some(in_fd_, room);
+  read_result got =
+      limits_.one_line_at_a_time ? read_within_line(in_fd_, room) : read_some(in_fd_, room);
   if (got.error == EIO && hung_up(in_fd_)) {
     got.error = 0;
   }
