@@ -11,6 +11,7 @@
 #include "console/console.hpp"
 #include "console/descriptor_io.hpp"
 #include "console/hidden_typing.hpp"
+#include "console/prompt_terminal.hpp"
 #include "console/run_on_console.hpp"
 #include "generator/make_password.hpp"
 #include "text/utf8.hpp"
@@ -27,10 +28,10 @@ static_assert(longest_answer == std::size_t{16} << 20, "the error names the long
 std::optional<failure> read_word(console& io, int in, int err, std::string_view& word) {
   reply answer{reply_kind::over, {}};
   if (isatty(in) != 0) {
-    const hidden_typing hidden(in);
-    write_all(err, "Word: ");
+    const prompt_terminal terminal(in, err);
+    const hidden_typing hidden(in, "Word: ", terminal.fd());
     answer = io.prompted_read("");
-    write_all(err, "\n");
+    write_all(terminal.fd(), "\n");
   } else {
     answer = io.prompted_read("");
   }
