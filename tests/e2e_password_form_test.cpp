@@ -1,5 +1,6 @@
 // e2e_password_form_test.cpp — the command line's password form: the counts in every form the
-// options take, the word from standard input and the one line it takes, each error, and memory that stays flat however many passwords are asked for.
+// options take, the word from standard input and the one line it takes, the characters the
+// options choose, each error, and memory that stays flat however many passwords are asked for.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -7,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -275,6 +278,84 @@ TEST(password_form, the_word_takes_one_line_and_leaves_the_rest_to_the_next_read
     EXPECT_EQ(run.out, c.out);
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.status, 0);
+  }
+}
+
+// The characters of a password, each one whole (the bytes of one UTF-8 character).
+std::vector<std::string> characters_of(std::string_view text) {
+  std::vector<std::string> characters;
+  for (std::size_t at = 0; at < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    characters.emplace_back(text.substr(at, length));
+    at += length;
+  }
+  return characters;
+}
+
+// --symbol-set, --exclude and --no-look-alikes: each password holds exactly its counts of each
+// kind, every character from the pool of its kind as the options leave it, and over many
+// passwords every character of those pools comes up, so that the options take out exactly what
+// they say. A kind left with no character is no matter while its count is 0.
+TEST(password_form, the_characters_options_leave_exactly_their_pools) {
+  const std::string no_look_alikes = "abcdefghijkmnpqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ";
+  const struct {
+    std::vector<std::string> arguments;
+    std::vector<std::string> pools[3];  // letters, symbols, digits, one character a member
+    std::size_t counts[3];
+    const char* why;
+  } cases[] = {
+      {{"-l8", "-s4", "-n4", "--symbol-set=-_.~", "--no-look-alikes", "-c", "20000"},
+       {characters_of(no_look_alikes), characters_of("-_.~"), characters_of("23456789")},
+       {8, 4, 4},
+       "a set safe in a URL, without look-alikes"},
+      {{"-l2", "-s", "6", "--symbol-set=\xe2\x82\xac\xc2\xa3\xc3\x9f\xf0\x9f\x90\x8d!", "-n2", "-c",
+        "5000"},
+       {characters_of(letters), characters_of("\xe2\x82\xac\xc2\xa3\xc3\x9f\xf0\x9f\x90\x8d!"),
+        characters_of(numbers)},
+       {2, 6, 2},
+       "symbols of other scripts, of two to four bytes"},
+      {{"-l", "50000", "-s", "50000", "-n", "50000", "--exclude=aeiouAEIOU0!#\xe2\x82\xac"},
+       {characters_of("bcdfghjklmnpqrstvwxyzBCDFGHJKLMNPQRSTVWXYZ"), characters_of("$%&()*+"),
+        characters_of("123456789")},
+       {50000, 50000, 50000},
+       "characters of each kind excluded, and one of none"},
+      {{"-l", "20000", "-s", "9", "--symbol-set=|\xe2\x82\xac-", "--exclude=x\xe2\x82\xac",
+        "--no-look-alikes"},
+       {characters_of("abcdefghijkmnpqrstuvwyzABCDEFGHJKLMNPQRSTUVWXYZ"), characters_of("-"), {}},
+       {20000, 9, 0},
+       "a set beyond ASCII of which only ASCII is left"},
+      {{"-n", "10000", "--exclude=" + std::string(letters) + std::string(symbols)},
+       {{}, {}, characters_of(numbers)},
+       {0, 0, 10000},
+       "kinds left empty while their counts are 0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    const program_result run = run_with(c.arguments);
+    EXPECT_EQ(run.err, "");
+    ASSERT_EQ(run.status, 0);
+    std::set<std::string> seen[3];
+    for (const std::string& password : lines_of(run.out)) {
+      std::size_t of_kind[3] = {0, 0, 0};
+      for (const std::string& character : characters_of(password)) {
+        bool found = false;
+        for (std::size_t k = 0; k < 3 && !found; ++k) {
+          if (std::find(c.pools[k].begin(), c.pools[k].end(), character) != c.pools[k].end()) {
+            ++of_kind[k];
+            seen[k].insert(character);
+            found = true;
+          }
+        }
+        ASSERT_TRUE(found) << "'" << character << "' in " << password;
+      }
+      for (std::size_t k = 0; k < 3; ++k) {
+        ASSERT_EQ(of_kind[k], c.counts[k]) << password;
+      }
+    }
+    for (std::size_t k = 0; k < 3; ++k) {
+      EXPECT_EQ(seen[k], std::set<std::string>(c.pools[k].begin(), c.pools[k].end()));
+    }
   }
 }
 
