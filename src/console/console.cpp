@@ -20,7 +20,7 @@ console_limits usable(console_limits limits) {
 
 }  // namespace
 
-console::console(descriptors fds, console_limits limits)
+console::console(descriptors fds, const console_limits& limits)
     : in_fd_(fds.in),
       out_fd_(fds.out),
       err_fd_(fds.err),

@@ -77,7 +77,7 @@ struct descriptors {
 // then.
 class console {
  public:
-  explicit console(descriptors fds, console_limits limits = {});
+  explicit console(descriptors fds, const console_limits& limits = {});
   ~console();
   console(const console&) = delete;
   console& operator=(const console&) = delete;

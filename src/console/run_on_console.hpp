@@ -45,7 +45,7 @@ inline int stop_with_line(std::optional<console>& io, int err,
 // (the random source's, say), or the read or write error with the system's reason. The console is
 // made inside the handlers, so that its first buffer failing is told like any later allocation.
 template <class Body>
-int run_on_console(descriptors fds, Body&& body, console_limits limits = {}) {
+int run_on_console(descriptors fds, Body&& body, const console_limits& limits = {}) {
   std::optional<console> io;
   try {
     io.emplace(fds, limits);
