@@ -139,10 +139,11 @@ class option_reader {
       }
       return refused("unknown option '" + escape_text(argument) + "'");
     }
-    const std::string named = "--" + std::string(option->long_name);
+    // Built only for a refusal: an option taken allocates nothing.
+    const auto named = [option] { return "--" + std::string(option->long_name); };
     if (!option->takes_value) {
       if (equals != std::string_view::npos) {
-        return refused("option '" + named + "' takes no value" +
+        return refused("option '" + named() + "' takes no value" +
                        (option->name == option_name::word
                             ? ": the word is the first line of standard input"
                             : ""));
@@ -153,7 +154,7 @@ class option_reader {
       return take(*option, argument.substr(equals + 1));
     }
     if (next_ == arguments_.size()) {
-      return refused("option '" + named + "' needs a value");
+      return refused("option '" + named() + "' needs a value");
     }
     return take(*option, arguments_[next_++]);
   }
