@@ -481,6 +481,81 @@ TEST(secrets, a_lock_the_limit_refuses_is_said_once_on_standard_error) {
   }
 }
 
+// Reads `fd` to its end.
+std::string read_to_end(int fd) {
+  std::string text;
+  char buffer[4096];
+  for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) > 0;) {
+    text.append(buffer, static_cast<std::size_t>(got));
+  }
+  return text;
+}
+
+// A refused lock is said the moment it is refused, before the password the buffer is to hold is
+// written: under RLIMIT_MEMLOCK 300,000 bytes the region (256 KiB) is locked and the largest
+// password's element list (3 MB) refused, and a reader that takes 100 bytes of the password and
+// closes its pipe, as `| head -c 100` does, ends the program by SIGPIPE while the password is
+// being written, in either form: by then the warning is on standard error, once.
+TEST(secrets, a_refused_lock_is_said_before_the_password_is_written) {
+  if (SNORKELBUN_PROGRAM_SANITIZED) {
+    GTEST_SKIP() << "the sanitizers' runtime makes mlock do nothing, so no lock is refused";
+  }
+  constexpr std::uint64_t limit = 300'000;
+  rlimit allowed{};
+  getrlimit(RLIMIT_MEMLOCK, &allowed);
+  if (geteuid() != 0 && allowed.rlim_max != RLIM_INFINITY && allowed.rlim_max < limit) {
+    GTEST_SKIP() << "this user may lock only " << allowed.rlim_max << " bytes";
+  }
+  const struct {
+    const char* why;
+    std::vector<std::string> arguments;
+    std::string input;
+    // What the output shows just before the password.
+    std::string_view before_password;
+  } forms[] = {
+      {"the dialogue", {}, "yes\n\n1000000\n1000000\n1000000\nw\n", ">>>>>> "},
+      {"the password form",
+       {"-l", "1000000", "-s", "1000000", "-n", "1000000", "--word", "-c", "3"},
+       "w\n",
+       ""},
+  };
+  for (const auto& form : forms) {
+    SCOPED_TRACE(form.why);
+    const scratch_file in_file(form.input);
+    int out[2];
+    int err[2];
+    ASSERT_EQ(pipe(out), 0);
+    ASSERT_EQ(pipe(err), 0);
+    child_options options;
+    options.arguments = form.arguments;
+    options.memlock_limit = limit;
+    const int in = open(in_file.path.c_str(), O_RDONLY);
+    const pid_t pid = start_program({in, out[1], err[1]}, options);
+    close(in);
+    close(out[1]);
+    close(err[1]);
+    std::string output;
+    std::size_t start = std::string::npos;
+    while (start == std::string::npos || output.size() < start + 100) {
+      char buffer[4096];
+      const ssize_t got = read(out[0], buffer, sizeof buffer);
+      if (got <= 0) {
+        break;
+      }
+      output.append(buffer, static_cast<std::size_t>(got));
+      if (start == std::string::npos && output.find(form.before_password) != std::string::npos) {
+        start = output.find(form.before_password) + form.before_password.size();
+      }
+    }
+    close(out[0]);
+    const child_end end = wait_program(pid);
+    const std::string errors = read_to_end(err[0]);
+    close(err[0]);
+    EXPECT_EQ(end.status, 128 + SIGPIPE) << "ends while the password is written";
+    EXPECT_TRUE(lock_warning_kib(errors)) << "standard error: " << errors;
+  }
+}
+
 // A tracer that held the program from its start keeps its hold after the program has made itself
 // non-dumpable: the program says so once, on standard error before its first question, and plays
 // on; untraced, it says nothing. Standard output and error are one file, so that the order shows.

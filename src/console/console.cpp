@@ -3,9 +3,7 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cstring>
-#include <iterator>
 
 #include "console/descriptor_io.hpp"
 #include "secrets/wipe.hpp"
@@ -29,21 +27,7 @@ console::console(int in, int out, int err, console_limits limits)
       out_(limits_.buffer_size) {}
 
 console::~console() {
-  warn_of_unlocked_secrets();
   flush();
-}
-
-// Says once per run, on the error stream, that a buffer of secrets could not be locked in RAM, the
-// first time a prompt, an error line or the end comes after the refusal. Nothing here allocates.
-void console::warn_of_unlocked_secrets() {
-  const std::optional<std::size_t> refused = take_lock_refusal();
-  if (!refused) {
-    return;
-  }
-  char kib[24];
-  const std::to_chars_result end = std::to_chars(kib, std::end(kib), (*refused + 1023) / 1024);
-  write_line(err_fd_, {"snorkelbun: warning: cannot lock ", std::string_view(kib, end.ptr - kib),
-                       " KiB of secrets in memory (RLIMIT_MEMLOCK); they may be written to swap"});
 }
 
 void console::write(const text_piece& piece) {
@@ -93,7 +77,6 @@ void console::forget_answer() {
 
 reply console::prompted_read(std::string_view prompt) {
   forget_answer();
-  warn_of_unlocked_secrets();
   write(prompt);
   if (!flush()) {
     return {reply_kind::over, {}};
@@ -219,7 +202,6 @@ reply console::drop_long_line() {
 
 void console::print_error(std::initializer_list<std::string_view> pieces) {
   forget_answer();
-  warn_of_unlocked_secrets();
   write_line(err_fd_, pieces);
 }
 

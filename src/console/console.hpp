@@ -112,7 +112,6 @@ class console {
 
  private:
   void write(const text_piece& piece);
-  void warn_of_unlocked_secrets();
   reply read_line();
   void shrink_to_usual_size();
   std::optional<std::size_t> read_input(std::span<char> room);
