@@ -10,8 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -558,30 +560,47 @@ TEST(secrets, a_refused_lock_is_said_before_the_password_is_written) {
 
 // A tracer that held the program from its start keeps its hold after the program has made itself
 // non-dumpable: the program says so once, on standard error before its first question, and plays
-// on; untraced, it says nothing. Standard output and error are one file, so that the order shows.
-TEST(secrets, a_tracer_from_the_start_is_said_before_the_first_question) {
+// on; untraced, it says nothing. A program that cannot open /proc/self/status to look (no
+// descriptor is left for it) says that instead, and plays on too. Standard output and error are
+// one file, so that the order shows.
+TEST(secrets, a_tracer_from_the_start_or_a_check_undone_is_said_before_the_first_question) {
   SKIP_UNLESS_IN_REACH(look_at::process);
   if (SNORKELBUN_PROGRAM_SANITIZED) {
     GTEST_SKIP() << "LeakSanitizer stops the program through ptrace at its end, which a tracer "
-                    "already holding it refuses";
+                    "already holding it refuses, and the sanitizers' runtime opens files of its "
+                    "own at start-up";
   }
-  const std::string warning = "snorkelbun: warning: process " + std::to_string(getpid()) +
-                              " is tracing this program and can read its passwords\n";
-  for (const bool traced : {true, false}) {
-    SCOPED_TRACE(traced ? "traced" : "not traced");
+  const struct {
+    const char* why;
+    bool traced;
+    // The most descriptors the program may have open; 0 leaves the limit as it is.
+    std::uint64_t open_files;
+    std::string warning;
+  } cases[] = {
+      {"traced", true, 0,
+       "snorkelbun: warning: process " + std::to_string(getpid()) +
+           " is tracing this program and can read its passwords\n"},
+      {"not traced", false, 0, ""},
+      {"no descriptor left to open /proc/self/status", false, 3,
+       "snorkelbun: warning: cannot read /proc/self/status to check for a tracer: " +
+           std::string(std::strerror(EMFILE)) + "\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
     const scratch_file in_file(texts::past_opening + "0\n0\n0\nw\n");
     const scratch_file out_file;
     child_options options;
-    options.traced = traced;
+    options.traced = c.traced;
+    options.open_files_limit = c.open_files;
     const int in = open(in_file.path.c_str(), O_RDONLY);
     const int out = open(out_file.path.c_str(), O_WRONLY | O_APPEND);
     const pid_t pid = start_program({in, out, out}, options);
     close(in);
     close(out);
-    const child_end end = traced ? wait_traced_program(pid) : wait_program(pid);
+    const child_end end = c.traced ? wait_traced_program(pid) : wait_program(pid);
     EXPECT_EQ(end.status, 0);
-    EXPECT_EQ(out_file.read(), (traced ? warning : "") + texts::opening() +
-                                   texts::game_showing("w") + texts::menu_prompt);
+    EXPECT_EQ(out_file.read(),
+              c.warning + texts::opening() + texts::game_showing("w") + texts::menu_prompt);
   }
 }
 
