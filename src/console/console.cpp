@@ -21,6 +21,7 @@ console_limits usable(console_limits limits) {
 console::console(int in, int out, int err, console_limits limits)
     : in_fd_(in),
       out_fd_(out),
+      out_part_(wiped_part_for(out)),
       err_fd_(err),
       limits_(usable(limits)),
       in_(limits_.buffer_size),
@@ -38,7 +39,7 @@ void console::write(const text_piece& piece) {
   }
   if (!output_failed() && bytes.size() >= out_.size()) {
     output_error_ =
-        secret.empty() ? write_all(out_fd_, bytes) : write_all_and_wipe(out_fd_, secret);
+        secret.empty() ? write_all(out_fd_, bytes) : write_all_and_wipe(out_fd_, secret, out_part_);
     return;
   }
   if (!output_failed() && !bytes.empty()) {
@@ -48,12 +49,16 @@ void console::write(const text_piece& piece) {
   wipe(secret);
 }
 
+// The buffer holds the pieces of passwords copied into it: it is wiped part by part as write()
+// takes it, as a long secret piece is.
 bool console::flush() {
   if (out_used_ > 0) {
-    if (!output_failed()) {
-      output_error_ = write_all(out_fd_, std::string_view(out_.data(), out_used_));
+    const std::span<char> held(out_.data(), out_used_);
+    if (output_failed()) {
+      wipe(held);
+    } else {
+      output_error_ = write_all_and_wipe(out_fd_, held, out_part_);
     }
-    wipe(out_.data(), out_used_);
     out_used_ = 0;
   }
   return !output_failed();
