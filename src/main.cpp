@@ -20,9 +20,9 @@ int main(int argc, char** argv) {
   }
   refuse_dumps_and_tracing(STDERR_FILENO);
   warn_of_refused_locks_on(STDERR_FILENO);
+  const descriptors standard{STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO};
   if (asked.passwords) {
-    return write_passwords(*asked.passwords, STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO,
-                           fill_from_os);
+    return write_passwords(*asked.passwords, standard, fill_from_os);
   }
-  return run_dialogue({STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}, fill_from_os);
+  return run_dialogue(standard, fill_from_os);
 }

@@ -18,11 +18,11 @@ console_limits usable(console_limits limits) {
 
 }  // namespace
 
-console::console(int in, int out, int err, console_limits limits)
-    : in_fd_(in),
-      out_fd_(out),
-      out_part_(wiped_part_for(out)),
-      err_fd_(err),
+console::console(descriptors fds, console_limits limits)
+    : in_fd_(fds.in),
+      out_fd_(fds.out),
+      out_part_(wiped_part_for(fds.out)),
+      err_fd_(fds.err),
       limits_(usable(limits)),
       in_(limits_.buffer_size),
       out_(limits_.buffer_size) {}

@@ -57,6 +57,13 @@ class text_piece {
   char* secret_ = nullptr;
 };
 
+// The descriptors a console reads its answers from and writes to.
+struct descriptors {
+  int in;
+  int out;
+  int err;
+};
+
 // The console over three file descriptors: the input read in blocks into a buffer of its own,
 // the output collected in a buffer of its own and written when a prompt needs to be seen (or
 // the buffer is full), and the error stream written at once. Interrupted calls, short writes and
@@ -68,7 +75,7 @@ class text_piece {
 // then.
 class console {
  public:
-  console(int in, int out, int err, console_limits limits = {});
+  explicit console(descriptors fds, console_limits limits = {});
   ~console();
   console(const console&) = delete;
   console& operator=(const console&) = delete;

@@ -172,7 +172,8 @@ class secret_region {
   // The three buffers every run maps first, the console's input and output and the random
   // block, 64 KiB each (the random block a page more, for the few bytes in front of it), and 64
   // KiB more (four pages at least, where pages are large) for what the games add: a small game's
-  // element list and rendered word take a page each, the command line's pool and word five, and
+  // element list and rendered word take a page each, the command line's word and its password's
+  // list and rendered word a page or so each, and
   // games of some thousands of characters find room for their lists. Its pages cost memory only
   // once touched (MLOCK_ONFAULT), but its whole length counts against RLIMIT_MEMLOCK, so the room
   // is kept to what games use: a limit of 256 KiB still lets the region be locked whole.
