@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "secrets/wipe_registers.hpp"
@@ -31,13 +32,9 @@ void write_warning(int fd, std::initializer_list<std::string_view> pieces) noexc
     return;
   }
   wipe_registers();
-  if (!write_all(fd, "snorkelbun: warning: ")) {
-    return;
+  if (write_all(fd, "snorkelbun: warning: ") &&
+      std::all_of(pieces.begin(), pieces.end(),
+                  [fd](std::string_view piece) { return write_all(fd, piece); })) {
+    write_all(fd, "\n");
   }
-  for (const std::string_view piece : pieces) {
-    if (!write_all(fd, piece)) {
-      return;
-    }
-  }
-  write_all(fd, "\n");
 }
