@@ -29,8 +29,8 @@ int write_line(int fd, std::initializer_list<std::string_view> pieces);
 // The most one write() to `fd` is handed by write_all_and_wipe: all of it for a regular file or
 // /dev/null, which take what they are given without waiting for a reader; 4 KiB for anything
 // else (a pipe, a terminal, a socket), so that while such a write blocks, at most that much of
-// what the program has written is still in its memory. Asks fstat, once for each call: the
-// caller keeps the answer for its descriptor.
+// what the program has written is still in its memory. Each call asks fstat (and stat of
+// /dev/null): the caller asks once and keeps the answer for its descriptor.
 std::size_t wiped_part_for(int fd);
 
 // Writes all of `bytes` as write_all does, handing write() at most `part` bytes at a time
