@@ -9,8 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdint>
+#include <cstring>
 #include <set>
 #include <string>
 #include <string_view>
@@ -18,6 +20,8 @@
 
 #include "support/address_space_limit.hpp"
 #include "support/child_process.hpp"
+#include "support/full_device.hpp"
+#include "support/lock_warning.hpp"
 #include "support/program_launcher.hpp"
 #include "support/run_program.hpp"
 #include "support/scratch_file.hpp"
@@ -417,6 +421,30 @@ TEST(password_form, the_largest_count_writes_until_the_reader_stops) {
     ASSERT_EQ(password.size(), 7u) << password;
     ASSERT_EQ(count_of(password, numbers), 1u) << password;
   }
+}
+
+// An output that fails stops the drawing: a billion passwords written to /dev/full end at the
+// first write, with status 1 and its reason, having taken only the random bytes of the passwords
+// drawn before it, a few blocks, which the recording build counts. A program that drew on would
+// take some 15 GB for them; its record is cut at 1 MiB (RLIMIT_FSIZE), which ends it there.
+TEST(password_form, an_output_that_fails_stops_the_drawing) {
+  SKIP_UNLESS_FULL_DEVICE();
+  const scratch_file record;
+  const scratch_file err_file;
+  child_options options;
+  options.program = SNORKELBUN_RECORDING_PROGRAM;
+  options.arguments = {record.path, "-l8", "-c", "1000000000"};
+  options.file_size_limit = std::uint64_t{1} << 20;
+  const int out = open(full_device_path, O_WRONLY);
+  const int err = open(err_file.path.c_str(), O_WRONLY);
+  const child_end end = wait_program(start_program({-1, out, err}, options));
+  close(out);
+  close(err);
+  EXPECT_EQ(end.status, 1);
+  EXPECT_EQ(
+      without_lock_warning(err_file.read()),
+      std::string("snorkelbun: cannot write standard output: ") + std::strerror(ENOSPC) + "\n");
+  EXPECT_LE(record.read().size(), std::size_t{256} << 10) << "random bytes taken";
 }
 
 }  // namespace

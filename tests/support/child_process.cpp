@@ -63,6 +63,13 @@ void exec_program(const child_options& options) {
       _exit(126);
     }
   }
+  if (options.file_size_limit != 0) {
+    const auto bytes = static_cast<rlim_t>(options.file_size_limit);
+    const rlimit limit{bytes, bytes};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+      _exit(126);
+    }
+  }
   if (options.memlock_limit) {
     const auto bytes = static_cast<rlim_t>(*options.memlock_limit);
     const rlimit limit{bytes, bytes};

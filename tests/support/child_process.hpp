@@ -35,6 +35,9 @@ struct child_options {
   std::uint64_t address_space_limit = 0;
   // When not 0, the most descriptors the program may have open (RLIMIT_NOFILE).
   std::uint64_t open_files_limit = 0;
+  // When not 0, the largest file the program may write (RLIMIT_FSIZE), in bytes: a write past
+  // it ends the program by SIGXFSZ, so that a program that writes on without end stops there.
+  std::uint64_t file_size_limit = 0;
   // When set, the most memory the program may lock (RLIMIT_MEMLOCK), in bytes; on Linux the
   // program then also runs without CAP_IPC_LOCK, so that the limit binds it even as root.
   std::optional<std::uint64_t> memlock_limit;
