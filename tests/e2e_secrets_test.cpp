@@ -168,6 +168,105 @@ TEST(secrets, no_random_bytes_in_the_programs_memory_while_a_large_password_is_w
   }
 }
 
+// The recording build's password form with `arguments`, its input a pipe to which `typed` is
+// written and its output a pipe of one page that nobody reads: once the program sits in `call` (a
+// read of its input or a write of its output), its memory is read and it is killed. Sets `taken`
+// to the random bytes it had taken by then.
+std::vector<mapping> password_form_memory_in(system_call call,
+                                             const std::vector<std::string>& arguments,
+                                             const std::string& typed, std::string& taken) {
+  const scratch_file record;
+  child_options options;
+  options.program = SNORKELBUN_RECORDING_PROGRAM;
+  options.arguments = {record.path};
+  options.arguments.insert(options.arguments.end(), arguments.begin(), arguments.end());
+  int in[2];
+  int out[2];
+  EXPECT_EQ(pipe(in), 0);
+  EXPECT_EQ(pipe(out), 0);
+  EXPECT_EQ(fcntl(out[1], F_SETPIPE_SZ, 4096), 4096);
+  const pid_t pid = start_program({in[0], out[1], -1}, options);
+  close(in[0]);
+  close(out[1]);
+  for (std::size_t at = 0; at < typed.size();) {
+    const ssize_t written = write(in[1], typed.data() + at, typed.size() - at);
+    if (written <= 0) {
+      break;
+    }
+    at += static_cast<std::size_t>(written);
+  }
+  const int fd = call == system_call::read ? STDIN_FILENO : STDOUT_FILENO;
+  EXPECT_TRUE(wait_until_in_call(pid, call, fd)) << "waits in its " << fd;
+  std::vector<mapping> memory = read_memory(pid);
+  taken = record.read();
+  kill(pid, SIGKILL);
+  wait_program(pid);
+  close(in[1]);
+  close(out[0]);
+  return memory;
+}
+
+// The password form's memory holds nothing of the word once it is done with it, and no random
+// byte a password has used, wherever it waits. At the word, no random byte has been taken yet,
+// so that none waits while the word is typed. While the first of two passwords with a word of
+// 70,000 letters waits for its reader, the bytes its draws used are gone from the block: the
+// start-up check's block of 256 bytes, then the first 8 of the game's first block (a try of seven
+// bytes for the one symbol, from a set of two that rejects no try, and one byte for the word's
+// place), the block's other 248 bytes still unread (the scan sees them). While the last write of
+// a thousand short passwords waits, neither the word as typed (its runs across its blank) nor any
+// random byte is left in memory; the scan sees the passwords being written.
+TEST(secrets, the_password_form_leaves_no_used_random_byte_or_word_where_it_waits) {
+  SKIP_UNLESS_IN_REACH(look_at::memory);
+  std::string taken;
+  {
+    SCOPED_TRACE("at the word");
+    password_form_memory_in(system_call::read, {"-w", "-l8", "-c", "3"}, "", taken);
+    EXPECT_EQ(taken.size(), 0u) << "random bytes taken before the word is read";
+  }
+  {
+    SCOPED_TRACE("while the first of two passwords waits for its reader");
+    const std::vector<mapping> memory =
+        password_form_memory_in(system_call::write, {"-w", "-s1", "--symbol-set=!#", "-c", "2"},
+                                std::string(70000, 'w') + "\n", taken);
+    ASSERT_EQ(taken.size(), 2 * 256u) << "the start-up check's block and the game's first";
+    constexpr std::size_t used = 256 + 8;
+    secret_runs unread{8, {}};
+    unread.add(std::string_view(taken).substr(used), "unread");
+    EXPECT_FALSE(findings(memory, unread).empty()) << "the scan sees the block's unread bytes";
+    secret_runs used_bytes{8, {}};
+    used_bytes.add(std::string_view(taken).substr(0, used), "random bytes already used");
+    for (const std::string& found : findings(memory, used_bytes)) {
+      ADD_FAILURE() << found;
+    }
+  }
+  {
+    SCOPED_TRACE("while the last write waits for its reader");
+    const std::string word = random_word();
+    const std::vector<mapping> memory = password_form_memory_in(
+        system_call::write, {"-w", "-l8", "-c", "1000"}, word + "\n", taken);
+    std::string shown = word;
+    shown.erase(shown.find(' '), 1);
+    secret_runs rendered{12, {}};
+    rendered.add(shown, "the word as shown");
+    EXPECT_FALSE(findings(memory, rendered).empty()) << "the scan sees the passwords written";
+    secret_runs secrets{12, {}};
+    for (std::size_t at = 0; at + secrets.width <= word.size(); ++at) {
+      const std::string_view run = std::string_view(word).substr(at, secrets.width);
+      if (run.find(' ') != std::string_view::npos) {
+        secrets.names.emplace(run, "the word as typed");
+      }
+    }
+    for (const std::string& found : findings(memory, secrets)) {
+      ADD_FAILURE() << found;
+    }
+    secret_runs bytes{8, {}};
+    bytes.add(taken, "random bytes");
+    for (const std::string& found : findings(memory, bytes)) {
+      ADD_FAILURE() << found;
+    }
+  }
+}
+
 // Writes `line` to `report` and ends the process.
 [[noreturn]] void report_and_exit(int report, const std::string& line) {
   const std::string text = line + "\n";
