@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "support/address_space_limit.hpp"
 #include "support/child_process.hpp"
@@ -17,9 +18,20 @@
 
 namespace {
 
+// The two forms a run can take, and the input that brings each to the word.
+struct form_of_run {
+  const char* why;
+  std::vector<std::string> arguments;
+  std::string before_word;
+};
+const form_of_run forms[] = {
+    {"the dialogue", {}, "yes\n\n0\n0\n0\n"},
+    {"the password form", {"--word"}, ""},
+};
+
 // With too little address space for the largest word (16 MiB of control characters, each
 // shown as a four-character escape), the program says it is out of memory and ends with
-// status 1; under the same limit a short word plays as usual.
+// status 1, in either form; under the same limit a short word plays as usual.
 TEST(out_of_memory, is_one_line_and_status_1) {
   SKIP_UNLESS_ADDRESS_SPACE_CAN_BE_LIMITED();
   const struct {
@@ -30,43 +42,47 @@ TEST(out_of_memory, is_one_line_and_status_1) {
       {"w", 0, ""},
       {std::string(16u << 20, '\x01'), 1, "snorkelbun: out of memory\n"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.word.size());
-    const scratch_file in_file("yes\n\n0\n0\n0\n" + c.word + "\n");
-    const scratch_file out_file;
-    const scratch_file err_file;
-    child_options options;
-    options.address_space_limit = std::uint64_t{48} << 20;
-    const int in = open(in_file.path.c_str(), O_RDONLY);
-    const int out = open(out_file.path.c_str(), O_WRONLY);
-    const int err = open(err_file.path.c_str(), O_WRONLY);
-    const child_end end = wait_program(start_program({in, out, err}, options));
-    close(in);
-    close(out);
-    close(err);
-    EXPECT_EQ(end.status, c.status);
-    EXPECT_EQ(without_lock_warning(err_file.read()), c.errors);
+  for (const form_of_run& form : forms) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(form.why) + ", a word of " + std::to_string(c.word.size()));
+      const scratch_file in_file(form.before_word + c.word + "\n");
+      const scratch_file out_file;
+      const scratch_file err_file;
+      child_options options;
+      options.arguments = form.arguments;
+      options.address_space_limit = std::uint64_t{48} << 20;
+      const int in = open(in_file.path.c_str(), O_RDONLY);
+      const int out = open(out_file.path.c_str(), O_WRONLY);
+      const int err = open(err_file.path.c_str(), O_WRONLY);
+      const child_end end = wait_program(start_program({in, out, err}, options));
+      close(in);
+      close(out);
+      close(err);
+      EXPECT_EQ(end.status, c.status);
+      EXPECT_EQ(without_lock_warning(err_file.read()), c.errors);
+    }
   }
 }
 
 // Running out of memory is reported from the program's first allocation on, the console's own
-// buffers included. Under every address-space limit from the smallest that admits the program
-// (it answers --version, which allocates nothing) up to one that lets it play, page by page,
-// the program either plays, or says it is out of memory with status 1. The one other end
-// allowed is the C++ runtime's own, before main: under the smallest limits its start-up cannot
-// get the memory it keeps for throwing exceptions, and a throw then ends the program with
-// std::terminate; but no std::bad_alloc may ever escape uncaught.
+// buffers included, in either form. Under every address-space limit from the smallest that
+// admits the program (it answers --version, which allocates nothing) up to one that lets it
+// play, page by page, the program either plays, or says it is out of memory with status 1. The
+// one other end allowed is the C++ runtime's own, before main: under the smallest limits its
+// start-up cannot get the memory it keeps for throwing exceptions, and a throw then ends the
+// program with std::terminate; but no std::bad_alloc may ever escape uncaught, nor be told by
+// its name.
 TEST(out_of_memory, is_said_from_the_first_allocation_on) {
   SKIP_UNLESS_ADDRESS_SPACE_CAN_BE_LIMITED();
-  // The program's status and standard error, under `limit` bytes of address space.
-  const auto run_limited = [](std::uint64_t limit, bool version) {
-    const scratch_file in_file("yes\n\n0\n0\n0\nw\n");
+  // The program's status and standard error with `arguments` and `input`, under `limit` bytes
+  // of address space.
+  const auto run_limited = [](std::uint64_t limit, const std::vector<std::string>& arguments,
+                              const std::string& input) {
+    const scratch_file in_file(input);
     const scratch_file err_file;
     child_options options;
     options.address_space_limit = limit;
-    if (version) {
-      options.arguments = {"--version"};
-    }
+    options.arguments = arguments;
     const int in = open(in_file.path.c_str(), O_RDONLY);
     const int out = open("/dev/null", O_WRONLY);
     const int err = open(err_file.path.c_str(), O_WRONLY);
@@ -79,29 +95,32 @@ TEST(out_of_memory, is_said_from_the_first_allocation_on) {
   constexpr std::uint64_t page = 4096;
   std::uint64_t too_small = 0;
   std::uint64_t admitted = std::uint64_t{256} << 20;
-  ASSERT_EQ(run_limited(admitted, true).first, 0) << "--version runs in 256 MiB";
+  ASSERT_EQ(run_limited(admitted, {"--version"}, "").first, 0) << "--version runs in 256 MiB";
   while (admitted - too_small > page) {
     const std::uint64_t middle = (too_small + admitted) / 2 / page * page;
-    (run_limited(middle, true).first == 0 ? admitted : too_small) = middle;
+    (run_limited(middle, {"--version"}, "").first == 0 ? admitted : too_small) = middle;
   }
-  int out_of_memory = 0;
-  for (std::uint64_t limit = admitted;; limit += page) {
-    ASSERT_LT(limit, admitted + (std::uint64_t{16} << 20)) << "no game within 16 MiB more";
-    const auto [status, errors] = run_limited(limit, false);
-    SCOPED_TRACE(std::to_string((limit - admitted) / page) + " pages above the smallest limit");
-    if (status == 0) {
-      EXPECT_EQ(errors, "");
-      break;
+  for (const form_of_run& form : forms) {
+    SCOPED_TRACE(form.why);
+    int out_of_memory = 0;
+    for (std::uint64_t limit = admitted;; limit += page) {
+      ASSERT_LT(limit, admitted + (std::uint64_t{16} << 20)) << "no game within 16 MiB more";
+      const auto [status, errors] = run_limited(limit, form.arguments, form.before_word + "w\n");
+      SCOPED_TRACE(std::to_string((limit - admitted) / page) + " pages above the smallest limit");
+      if (status == 0) {
+        EXPECT_EQ(errors, "");
+        break;
+      }
+      if (status == 1) {
+        EXPECT_EQ(errors, "snorkelbun: out of memory\n");
+        ++out_of_memory;
+      } else {
+        EXPECT_EQ(status, 128 + SIGABRT) << errors;
+        EXPECT_EQ(errors.find("bad_alloc"), std::string::npos) << errors;
+      }
     }
-    if (status == 1) {
-      EXPECT_EQ(errors, "snorkelbun: out of memory\n");
-      ++out_of_memory;
-    } else {
-      EXPECT_EQ(status, 128 + SIGABRT) << errors;
-      EXPECT_EQ(errors.find("bad_alloc"), std::string::npos) << errors;
-    }
+    EXPECT_GT(out_of_memory, 0) << "no limit left the program short of memory after its start";
   }
-  EXPECT_GT(out_of_memory, 0) << "no limit left the program short of memory after its start";
 }
 
 }  // namespace
