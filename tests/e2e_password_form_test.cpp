@@ -145,15 +145,28 @@ TEST(password_form, the_word_is_the_first_line_of_standard_input_as_it_stands) {
 }
 
 // A word that cannot be taken, or a password that would be empty once the word is read: one
-// line, status 1, nothing on standard output.
+// line, status 1, nothing on standard output. A standard input that cannot be read (closed, or
+// a folder) is a read error, said with its reason, not an input that ended.
 TEST(password_form, a_word_that_cannot_be_taken_is_one_line_and_status_1) {
+  const std::string cannot_read = "snorkelbun: cannot read standard input: ";
   const struct {
     std::vector<std::string> arguments;
     std::string input;
     std::string err;
     const char* why;
+    input_stream in = input_stream::file;
   } cases[] = {
       {{"-w"}, "", "snorkelbun: standard input ended before the word\n", "no line at all"},
+      {{"-w", "-l3"},
+       "",
+       cannot_read + std::strerror(EBADF) + "\n",
+       "standard input closed",
+       input_stream::closed},
+      {{"-w", "-l3"},
+       "",
+       cannot_read + std::strerror(EISDIR) + "\n",
+       "standard input a folder",
+       input_stream::directory},
       {{"-w", "-l3"}, "\xff\n", "snorkelbun: the word is not valid UTF-8\n", "not UTF-8"},
       {{"-w", "-l3"},
        std::string((16u << 20) + 1, 'a') + "\n",
@@ -176,7 +189,10 @@ TEST(password_form, a_word_that_cannot_be_taken_is_one_line_and_status_1) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
-    const program_result run = run_with(c.arguments, c.input);
+    run_options options;
+    options.arguments = c.arguments;
+    options.in = c.in;
+    const program_result run = run_program(c.input, options);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, c.err);
     EXPECT_EQ(run.status, 1);
