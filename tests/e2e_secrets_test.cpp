@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <optional>
 #include <random>
 #include <sstream>
@@ -536,11 +537,14 @@ TEST(secrets, the_secret_buffers_are_locked_while_the_limit_allows) {
 }
 
 // A lock that RLIMIT_MEMLOCK refuses is said once, on standard error, however many buffers are
-// refused after it; standard output is the dialogue's, byte for byte, and with the limit the
-// program was started with (unlimited for root, 8 MiB by default for another user, room enough
-// for these games) standard error stays empty. A limit of 0 refuses the console's first buffer;
-// one of 256 KiB locks the three fixed buffers (192 KiB) and refuses the input buffer grown to
-// 128 KiB for a word of 1,000,000 letters, then the larger ones, the rendered word among them.
+// refused after it, in either form; standard output is the dialogue's, or the password form's
+// password, byte for byte, and with the limit the program was started with (unlimited for root,
+// 8 MiB by default for another user, room enough for these games) standard error stays empty. A
+// limit of 0 refuses the console's first buffer; one of 256 KiB locks the region of the fixed
+// buffers and refuses the input buffer grown to 128 KiB for a word of 1,000,000 letters, then the
+// larger ones, the rendered word among them. The password form's password is that word alone;
+// its random block is taken only once the word is read, so the region still has room for the
+// input buffer of 128 KiB, and the first refused is the one of 256 KiB.
 TEST(secrets, a_lock_the_limit_refuses_is_said_once_on_standard_error) {
   if (SNORKELBUN_PROGRAM_SANITIZED) {
     GTEST_SKIP() << "the sanitizers' runtime makes mlock do nothing, so no lock is refused";
@@ -548,40 +552,56 @@ TEST(secrets, a_lock_the_limit_refuses_is_said_once_on_standard_error) {
   const std::string word(1'000'000, 'w');
   const struct {
     const char* why;
+    std::vector<std::string> arguments;
+    std::string input;
+    std::string output;
+  } forms[] = {
+      {"the dialogue",
+       {},
+       texts::past_opening + "0\n0\n0\nfirst\n\n0\n0\n0\n" + word + "\n",
+       texts::opening() + texts::game_showing("first") + texts::menu_prompt +
+           texts::game_showing(word) + texts::menu_prompt},
+      {"the password form", {"--word"}, word + "\n", word + "\n"},
+  };
+  const struct {
+    const char* why;
     std::optional<std::uint64_t> limit;
-    // The size of the first buffer refused, or none.
-    std::string refused_kib;
+    // The size of the first buffer refused in each form, or none.
+    std::string refused_kib[std::size(forms)];
   } cases[] = {
-      {"RLIMIT_MEMLOCK 0", 0, "64"},
-      {"RLIMIT_MEMLOCK 256 KiB", 256 << 10, "128"},
-      {"the limit the program was started with", std::nullopt, ""},
+      {"RLIMIT_MEMLOCK 0", 0, {"64", "64"}},
+      {"RLIMIT_MEMLOCK 256 KiB", 256 << 10, {"128", "256"}},
+      {"the limit the program was started with", std::nullopt, {"", ""}},
   };
   rlimit allowed{};
   getrlimit(RLIMIT_MEMLOCK, &allowed);
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.why);
-    // Another user may not raise the limit, and with a low one the games here are refused too.
-    if (geteuid() != 0 && (c.limit ? *c.limit > allowed.rlim_max : allowed.rlim_cur < (8u << 20))) {
-      std::cout << "skipped: this user may lock only " << allowed.rlim_cur << " bytes\n";
-      continue;
+  for (std::size_t f = 0; f < std::size(forms); ++f) {
+    const auto& form = forms[f];
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(form.why) + ", " + c.why);
+      // Another user may not raise the limit, and with a low one the games here are refused too.
+      if (geteuid() != 0 &&
+          (c.limit ? *c.limit > allowed.rlim_max : allowed.rlim_cur < (8u << 20))) {
+        std::cout << "skipped: this user may lock only " << allowed.rlim_cur << " bytes\n";
+        continue;
+      }
+      const scratch_file in_file(form.input);
+      const scratch_file out_file;
+      const scratch_file err_file;
+      child_options options;
+      options.arguments = form.arguments;
+      options.memlock_limit = c.limit;
+      const int in = open(in_file.path.c_str(), O_RDONLY);
+      const int out = open(out_file.path.c_str(), O_WRONLY);
+      const int err = open(err_file.path.c_str(), O_WRONLY);
+      const child_end end = wait_program(start_program({in, out, err}, options));
+      close(in);
+      close(out);
+      close(err);
+      EXPECT_EQ(end.status, 0);
+      EXPECT_TRUE(out_file.read() == form.output) << "standard output as without the limit";
+      EXPECT_EQ(err_file.read(), c.refused_kib[f].empty() ? "" : lock_warning(c.refused_kib[f]));
     }
-    const scratch_file in_file(texts::past_opening + "0\n0\n0\nfirst\n\n0\n0\n0\n" + word + "\n");
-    const scratch_file out_file;
-    const scratch_file err_file;
-    child_options options;
-    options.memlock_limit = c.limit;
-    const int in = open(in_file.path.c_str(), O_RDONLY);
-    const int out = open(out_file.path.c_str(), O_WRONLY);
-    const int err = open(err_file.path.c_str(), O_WRONLY);
-    const child_end end = wait_program(start_program({in, out, err}, options));
-    close(in);
-    close(out);
-    close(err);
-    EXPECT_EQ(end.status, 0);
-    EXPECT_TRUE(out_file.read() == texts::opening() + texts::game_showing("first") +
-                                       texts::menu_prompt + texts::game_showing(word) +
-                                       texts::menu_prompt);
-    EXPECT_EQ(err_file.read(), c.refused_kib.empty() ? "" : lock_warning(c.refused_kib));
   }
 }
 
@@ -661,10 +681,11 @@ TEST(secrets, a_refused_lock_is_said_before_the_password_is_written) {
 }
 
 // A tracer that held the program from its start keeps its hold after the program has made itself
-// non-dumpable: the program says so once, on standard error before its first question, and plays
-// on; untraced, it says nothing. A program that cannot open /proc/self/status to look (no
-// descriptor is left for it) says that instead, and plays on too. Standard output and error are
-// one file, so that the order shows.
+// non-dumpable: the program says so once, on standard error before its first question (or, in
+// the password form, before its password), and plays on; untraced, it says nothing. A program
+// that cannot open /proc/self/status to look (no descriptor is left for it) says that instead,
+// and plays on too. Each run twice: standard output and error one file, so that the order shows,
+// then apart, so that it shows which stream the warning is on.
 TEST(secrets, a_tracer_from_the_start_or_a_check_undone_is_said_before_the_first_question) {
   SKIP_UNLESS_IN_REACH(look_at::process);
   if (SNORKELBUN_PROGRAM_SANITIZED) {
@@ -672,6 +693,18 @@ TEST(secrets, a_tracer_from_the_start_or_a_check_undone_is_said_before_the_first
                     "already holding it refuses, and the sanitizers' runtime opens files of its "
                     "own at start-up";
   }
+  const struct {
+    const char* why;
+    std::vector<std::string> arguments;
+    std::string input;
+    std::string output;
+  } forms[] = {
+      {"the dialogue",
+       {},
+       texts::past_opening + "0\n0\n0\nw\n",
+       texts::opening() + texts::game_showing("w") + texts::menu_prompt},
+      {"the password form", {"--word"}, "w\n", "w\n"},
+  };
   const struct {
     const char* why;
     bool traced;
@@ -687,22 +720,37 @@ TEST(secrets, a_tracer_from_the_start_or_a_check_undone_is_said_before_the_first
        "snorkelbun: warning: cannot read /proc/self/status to check for a tracer: " +
            std::string(std::strerror(EMFILE)) + "\n"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.why);
-    const scratch_file in_file(texts::past_opening + "0\n0\n0\nw\n");
-    const scratch_file out_file;
-    child_options options;
-    options.traced = c.traced;
-    options.open_files_limit = c.open_files;
-    const int in = open(in_file.path.c_str(), O_RDONLY);
-    const int out = open(out_file.path.c_str(), O_WRONLY | O_APPEND);
-    const pid_t pid = start_program({in, out, out}, options);
-    close(in);
-    close(out);
-    const child_end end = c.traced ? wait_traced_program(pid) : wait_program(pid);
-    EXPECT_EQ(end.status, 0);
-    EXPECT_EQ(out_file.read(),
-              c.warning + texts::opening() + texts::game_showing("w") + texts::menu_prompt);
+  for (const auto& form : forms) {
+    for (const auto& c : cases) {
+      for (const bool apart : {false, true}) {
+        SCOPED_TRACE(std::string(form.why) + ", " + c.why +
+                     (apart ? ", the streams apart" : ", the streams one file"));
+        const scratch_file in_file(form.input);
+        const scratch_file out_file;
+        const scratch_file err_file;
+        child_options options;
+        options.arguments = form.arguments;
+        options.traced = c.traced;
+        options.open_files_limit = c.open_files;
+        const int in = open(in_file.path.c_str(), O_RDONLY);
+        const int out = open(out_file.path.c_str(), O_WRONLY | O_APPEND);
+        const int err = apart ? open(err_file.path.c_str(), O_WRONLY) : out;
+        const pid_t pid = start_program({in, out, err}, options);
+        close(in);
+        close(out);
+        if (apart) {
+          close(err);
+        }
+        const child_end end = c.traced ? wait_traced_program(pid) : wait_program(pid);
+        EXPECT_EQ(end.status, 0);
+        if (apart) {
+          EXPECT_EQ(out_file.read(), form.output);
+          EXPECT_EQ(err_file.read(), c.warning);
+        } else {
+          EXPECT_EQ(out_file.read(), c.warning + form.output);
+        }
+      }
+    }
   }
 }
 
