@@ -89,36 +89,39 @@ TEST(password_form_terminal, the_word_is_asked_for_on_the_terminal_it_is_typed_o
 }
 
 // Ctrl-Z while the word is being typed, the program a shell's job: the terminal echoes while it
-// is stopped, does not once it is continued, when "Word: " is shown again, and the word typed
-// then is taken as typed. On a terminal whose session it leads, its process group orphaned, the
-// system drops the stop: it goes on waiting for the word with the typing hidden, its prompt
-// shown once.
+// is stopped, does not once it is continued, when "Word: " is shown again, and so at a second
+// Ctrl-Z after that; the word typed then is taken as typed. On a terminal whose session it leads,
+// its process group orphaned, the system drops the stop: it goes on waiting for the word with the
+// typing hidden, its prompt shown once.
 TEST(password_form_terminal, ctrl_z_at_the_word_puts_the_settings_back_until_continued) {
   const struct {
     live_program::wiring how;
-    bool stops;
+    int stops;
     const char* why;
   } cases[] = {
-      {live_program::wiring::terminal, false, "an orphaned process group: not stopped"},
-      {live_program::wiring::job, true, "a job: stopped, and continued"},
+      {live_program::wiring::terminal, 0, "an orphaned process group: not stopped"},
+      {live_program::wiring::job, 2, "a job: stopped and continued, twice"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
-    if (c.stops && !std::ifstream("/proc/self/stat")) {
+    if (c.stops > 0 && !std::ifstream("/proc/self/stat")) {
       GTEST_SKIP() << "no /proc/PID/stat here to show a stop";
     }
     child_options options;
     options.arguments = {"-w", "--letters", "3"};
     live_program program(c.how, options);
     ASSERT_TRUE(program.wait_for("Word: ")) << program.output();
-    program.type("\x1a");
-    if (c.stops) {
+    for (int stop = 1; stop <= c.stops; ++stop) {
+      SCOPED_TRACE("stop " + std::to_string(stop));
+      program.type("\x1a");
       ASSERT_TRUE(eventually([&] { return program.stopped(); })) << "not stopped";
       EXPECT_TRUE(program.echoes());
       kill(program.pid(), SIGCONT);
       EXPECT_TRUE(eventually([&] { return !program.echoes(); })) << "still echoing";
-      EXPECT_TRUE(program.wait_for("Word: ")) << "the prompt not shown again: " << program.output();
-    } else {
+      ASSERT_TRUE(program.wait_for("Word: ")) << "the prompt not shown again: " << program.output();
+    }
+    if (c.stops == 0) {
+      program.type("\x1a");
       // Time for the handler to have run; the check after it holds whenever it ran.
       std::this_thread::sleep_for(std::chrono::seconds(1));
       EXPECT_FALSE(program.stopped());
@@ -131,7 +134,42 @@ TEST(password_form_terminal, ctrl_z_at_the_word_puts_the_settings_back_until_con
     EXPECT_TRUE(program.echoes());
     EXPECT_EQ(occurrences(program.output(), "se cret"), 0u) << program.output();
     EXPECT_EQ(occurrences(program.output(), "secret"), 1u) << program.output();
-    EXPECT_EQ(occurrences(program.output(), "Word: "), c.stops ? 2u : 1u) << program.output();
+    EXPECT_EQ(occurrences(program.output(), "Word: "), 1u + c.stops) << program.output();
+  }
+}
+
+// A hang-up that the program was started to ignore (as under nohup) stays ignored while the word
+// is typed: SIGHUP sent then changes nothing, and the word typed after it is taken; the terminal
+// closed then ends the input, and the word is missing (status 1), instead of the signal ending the
+// program.
+TEST(password_form_terminal, a_hang_up_ignored_from_the_start_stays_ignored_at_the_word) {
+  const struct {
+    bool closed;
+    int status;
+    const char* why;
+  } cases[] = {
+      {false, 0, "SIGHUP sent, then the word typed"},
+      {true, 1, "the terminal closed"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    child_options options;
+    options.arguments = {"-w", "--letters", "3"};
+    options.ignore_sighup = true;
+    live_program program(live_program::wiring::terminal, options);
+    ASSERT_TRUE(program.wait_for("Word: ")) << program.output();
+    if (c.closed) {
+      program.close_output();
+    } else {
+      kill(program.pid(), SIGHUP);
+      program.type("se cret\r");
+    }
+    const std::optional<child_end> end = program.wait_end();
+    ASSERT_TRUE(end) << "still running";
+    EXPECT_EQ(end->status, c.status);
+    if (!c.closed) {
+      EXPECT_EQ(occurrences(program.output(), "secret"), 1u) << program.output();
+    }
   }
 }
 
