@@ -134,26 +134,46 @@ TEST(linux_random, other_failures_of_the_call_are_not_hidden_by_the_device) {
   EXPECT_EQ(failure_of(source), "getrandom: Bad address");
 }
 
+// How many descriptors this process has open, as /proc/self/fd lists them.
+std::size_t open_descriptors() {
+  std::size_t count = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    ++count;
+  }
+  return count;
+}
+
+// A device that is not the kernel's random device, or one whose pool cannot be waited for, is
+// refused with its reason, again at the next fill, and the descriptor opened to look at it is
+// closed: a refused source leaves the process as many descriptors as it had.
 TEST(linux_random, takes_only_the_kernels_random_device) {
   const scratch_file plain_file("not random at all");
+  const std::string fallback = " (getrandom: Function not implemented)";
   const struct {
     std::string path;
+    const char* seeded_path;
     std::string expected;
     const char* why;
   } rows[] = {
-      {plain_file.path, ": not the kernel's random device", "a regular file"},
-      {"/dev/zero", ": not the kernel's random device", "a character device of zeros"},
-      {"/dev/null", ": not the kernel's random device", "a character device that ends at once"},
-      {"/nonexistent/urandom", ": No such file or directory", "no file"},
+      {plain_file.path, "/dev/random",
+       plain_file.path + fallback + ": not the kernel's random device", "a regular file"},
+      {"/dev/zero", "/dev/random", "/dev/zero" + fallback + ": not the kernel's random device",
+       "a character device of zeros"},
+      {"/dev/null", "/dev/random", "/dev/null" + fallback + ": not the kernel's random device",
+       "a character device that ends at once"},
+      {"/nonexistent/urandom", "/dev/random",
+       "/nonexistent/urandom" + fallback + ": No such file or directory", "no file"},
+      {"/dev/urandom", "/nonexistent/random", "/nonexistent/random: No such file or directory",
+       "no device to wait on for the pool"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.why);
-    linux_random source(missing, row.path.c_str(), "/dev/random");
-    EXPECT_EQ(failure_of(source),
-              row.path + " (getrandom: Function not implemented)" + row.expected);
-    EXPECT_EQ(failure_of(source),
-              row.path + " (getrandom: Function not implemented)" + row.expected)
-        << "the same again";
+    const std::size_t descriptors = open_descriptors();
+    linux_random source(missing, row.path.c_str(), row.seeded_path);
+    EXPECT_EQ(failure_of(source), row.expected);
+    EXPECT_EQ(open_descriptors(), descriptors) << "descriptors left open";
+    EXPECT_EQ(failure_of(source), row.expected) << "the same again";
+    EXPECT_EQ(open_descriptors(), descriptors) << "descriptors left open";
   }
 }
 
