@@ -483,9 +483,12 @@ TEST(secrets, no_register_holds_a_secret_while_the_program_waits_in_a_system_cal
   }
 }
 
-// During a game the console's two buffers and the block of random bytes (192 KiB) are locked in
-// RAM, out of swap; with RLIMIT_MEMLOCK 0 nothing is locked, and the largest game and the
-// longest word are still played.
+// During a game the region the console's two buffers and the block of random bytes are carved
+// from is locked in RAM, out of swap, whole: 256 KiB, as started and under a limit of exactly
+// that; under a limit a page smaller, each of the three is locked alone as it is carved, 196 KiB
+// (the random block a page more than the console's 64 KiB, for the few bytes in front of it);
+// with RLIMIT_MEMLOCK 0 nothing is locked. The largest game and the longest word are played
+// whatever the limit. The sizes are those of pages of 4 KiB.
 TEST(secrets, the_secret_buffers_are_locked_while_the_limit_allows) {
   SKIP_UNLESS_IN_REACH(look_at::process);
   rlimit allowed{};
@@ -493,16 +496,21 @@ TEST(secrets, the_secret_buffers_are_locked_while_the_limit_allows) {
   const struct {
     const char* why;
     std::optional<std::uint64_t> limit;
-    long least_kb;
-    long most_kb;
+    long locked_kb;
   } cases[] = {
-      {"as started: the fixed buffers locked", std::nullopt, 192, 1L << 30},
-      {"RLIMIT_MEMLOCK 0: every lock refused, the games played", 0, 0, 0},
+      {"as started: the region locked", std::nullopt, 256},
+      {"RLIMIT_MEMLOCK 256 KiB: the region locked", 256 << 10, 256},
+      {"RLIMIT_MEMLOCK 252 KiB: each fixed buffer locked alone", 252 << 10, 196},
+      {"RLIMIT_MEMLOCK 0: every lock refused, the games played", 0, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
     if (!c.limit && geteuid() != 0 && allowed.rlim_cur < (256u << 10)) {
       std::cout << "skipped: this user may lock only " << allowed.rlim_cur << " bytes\n";
+      continue;
+    }
+    if (c.limit && geteuid() != 0 && allowed.rlim_max < *c.limit) {
+      std::cout << "skipped: this user may lock at most " << allowed.rlim_max << " bytes\n";
       continue;
     }
     child_options options;
@@ -514,11 +522,13 @@ TEST(secrets, the_secret_buffers_are_locked_while_the_limit_allows) {
     ASSERT_TRUE(program.wait_for(prompt_phrase::word)) << program.output();
     const std::optional<long> locked = status_kb(program.pid(), "VmLck:");
     ASSERT_TRUE(locked);
-    if (SNORKELBUN_PROGRAM_SANITIZED && c.least_kb > 0) {
+    if (SNORKELBUN_PROGRAM_SANITIZED && c.locked_kb > 0) {
       std::cout << "not checked: the sanitizers' runtime makes mlock do nothing\n";
+    } else if (sysconf(_SC_PAGESIZE) != 4096) {
+      std::cout << "not checked: the sizes are those of pages of 4 KiB, and these are "
+                << sysconf(_SC_PAGESIZE) << " bytes\n";
     } else {
-      EXPECT_GE(*locked, c.least_kb);
-      EXPECT_LE(*locked, c.most_kb);
+      EXPECT_EQ(*locked, c.locked_kb);
     }
     program.type("no\n");
     ASSERT_TRUE(program.wait_for(prompt_phrase::menu)) << program.errors();
