@@ -75,10 +75,12 @@ struct session_files {
 };
 
 // Refused answers, a long word that grows the input buffer, a game with a word, the advice page,
-// a game without one, and the end of input at the menu.
+// a game without one, a game large enough to be composed in buckets (70,000 characters), and the
+// end of input at the menu.
 TEST(heap_use, a_whole_session_allocates_nothing_from_the_global_heap) {
   const std::string input = "yes\n\ntwelve\n3\n4\n\xff\n5\n" + std::string(300000, 'w') +
-                            "\ni\n\n2\n2\n2\nit's mine\n\n1\n1\n1\nNo\n";
+                            "\ni\n\n2\n2\n2\nit's mine\n\n1\n1\n1\nNo\n" +
+                            "\n30000\n20000\n20000\nno\n";
   const scratch_file in_file(input);
   const scratch_file out_file;
   const session_files files(in_file, out_file);
@@ -90,22 +92,29 @@ TEST(heap_use, a_whole_session_allocates_nothing_from_the_global_heap) {
   EXPECT_EQ(during, 0u) << "blocks the session took from the global heap";
   const std::string output = out_file.read();
   const std::vector<std::string_view> shown = passwords_in(output);
-  ASSERT_EQ(shown.size(), 3u) << "the session played its three games";
+  ASSERT_EQ(shown.size(), 4u) << "the session played its four games";
   EXPECT_EQ(shown[0].size(), 12u + 300000u);
+  EXPECT_EQ(shown[3].size(), 70000u);
   EXPECT_NE(output.find("WE RECOMMEND"), std::string::npos) << "and showed the advice page";
 }
 
 // The password form with a word, several passwords of every kind, read from a file: from the
 // fixed pools, and from pools the options choose, a symbol set beyond ASCII among them, whose
-// characters are spelled out into a buffer of their own.
+// characters are spelled out into a buffer of their own; and passwords large enough to be
+// composed in buckets (70,000 characters).
 TEST(heap_use, the_password_form_allocates_nothing_from_the_global_heap) {
   const std::vector<std::string> argument_lists[] = {
       {"-l", "5", "-s", "3", "-n", "2", "-w", "-c", "3"},
+      {"-l", "30000", "-s", "20000", "-n", "20000", "-w", "-c", "3"},
       {"-l", "5", "-s", "3", "-n", "2", "-w", "-c", "3", "--symbol-set=-\xe2\x82\xac",
        "--exclude=x", "--no-look-alikes"},
   };
   for (std::vector<std::string> words : argument_lists) {
-    SCOPED_TRACE(words.back());
+    std::string shown_arguments;
+    for (const std::string& word : words) {
+      shown_arguments += word + " ";
+    }
+    SCOPED_TRACE(shown_arguments);
     const scratch_file in_file("a word of mine\n");
     const scratch_file out_file;
     std::vector<char*> arguments;
