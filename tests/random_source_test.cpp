@@ -1,6 +1,7 @@
 // random_source_test.cpp — bounded draws are exactly uniform, and bytes come as the filler gives.
 #include "random/random_source.hpp"
 #include "random/os_random.hpp"
+#include "random/pool_draws.hpp"
 
 #include <gtest/gtest.h>
 
@@ -112,6 +113,88 @@ TEST(random_source, forget_drawn_goes_on_with_the_next_unread_byte_of_the_block)
   random.discard();
   EXPECT_EQ(random(), (2 * first) % 251) << "a fresh block";
   EXPECT_EQ(sizes, (std::vector<std::size_t>{256, 256, 256}));
+}
+
+// A source of bytes that are never 0, each its offset in the game mod 251 plus one, which notes
+// where the block it was handed last lies and, at each call, the six bytes in front of that block
+// as the source left them there: the room where a refill keeps the bytes of a draw across the end
+// of the block before (six at most, one fewer than a try of the pool draws).
+struct watched_room {
+  static constexpr std::size_t front = 6;
+  const std::uint8_t* block = nullptr;
+  std::size_t size = 0;
+  std::vector<std::vector<std::uint8_t>> fronts;
+
+  random_source source() {
+    return random_source([this, at = std::size_t{0}](std::span<std::uint8_t> out) mutable {
+      if (out.size() == random_source::first_block_size) {
+        at = 0;
+      }
+      fronts.emplace_back(out.data() - front, out.data());
+      block = out.data();
+      size = out.size();
+      for (std::uint8_t& byte : out) {
+        byte = static_cast<std::uint8_t>(at++ % 251 + 1);
+      }
+    });
+  }
+
+  // The bytes from `from` bytes in front of the block to its end.
+  std::vector<std::uint8_t> from_front(std::size_t from) const {
+    return {block - from, block + size};
+  }
+};
+
+// The bytes a refill keeps in front of the next block, for a draw across the end of the block,
+// are wiped as the bytes of the block are: once drawn, by forget_drawn() (the three bytes a draw
+// of four kept, and the block's first byte it took; the rest of the block stays unread); by
+// discard(), with the whole block; and by the next refill, which leaves in front of its block
+// only the bytes it keeps itself (six kept for a try of the pool draws, then one for a draw of
+// two bytes: five zeros and that one).
+TEST(random_source, the_bytes_kept_in_front_of_a_block_are_wiped_like_the_blocks) {
+  const std::vector<std::uint8_t> none(watched_room::front, 0);
+  {
+    SCOPED_TRACE("forget_drawn");
+    watched_room room;
+    random_source random = room.source();
+    pass_over(first_block_bytes - 3, random);
+    random.below(4294967295u);
+    random.forget_drawn();
+    const std::vector<std::uint8_t> left = room.from_front(watched_room::front);
+    EXPECT_EQ(std::vector<std::uint8_t>(left.begin(), left.begin() + watched_room::front), none);
+    EXPECT_EQ(left[watched_room::front], 0) << "the block's first byte, drawn";
+    EXPECT_EQ(std::count(left.begin() + watched_room::front + 1, left.end(), 0), 0)
+        << "the unread bytes";
+  }
+  {
+    SCOPED_TRACE("discard");
+    watched_room room;
+    random_source random = room.source();
+    pass_over(first_block_bytes - 3, random);
+    random.below(4294967295u);
+    random.discard();
+    const std::vector<std::uint8_t> left = room.from_front(watched_room::front);
+    EXPECT_EQ(std::count(left.begin(), left.end(), 0), static_cast<std::ptrdiff_t>(left.size()));
+  }
+  {
+    SCOPED_TRACE("the next refill");
+    watched_room room;
+    random_source random = room.source();
+    pass_over(first_block_bytes - 6, random);
+    std::uint8_t seven[7];
+    fill_below(random, 256, seven);
+    pass_over(2 * first_block_bytes - 2, random);
+    random.below(65536);
+    ASSERT_EQ(room.fronts.size(), 4u) << "the constructor's block and three of the game";
+    std::vector<std::uint8_t> six_kept;
+    for (std::size_t o = first_block_bytes - 6; o < first_block_bytes; ++o) {
+      six_kept.push_back(static_cast<std::uint8_t>(o % 251 + 1));
+    }
+    EXPECT_EQ(room.fronts[2], six_kept) << "the first refill keeps six";
+    std::vector<std::uint8_t> expected = none;
+    expected.back() = static_cast<std::uint8_t>((3 * first_block_bytes - 1) % 251 + 1);
+    EXPECT_EQ(room.fronts[3], expected);
+  }
 }
 
 // Worked out by hand from the method: a try of L bytes spells r, the first byte the most
