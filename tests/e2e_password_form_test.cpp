@@ -146,7 +146,8 @@ TEST(password_form, the_word_is_the_first_line_of_standard_input_as_it_stands) {
 
 // A word that cannot be taken, or a password that would be empty once the word is read: one
 // line, status 1, nothing on standard output. A standard input that cannot be read (closed, or
-// a folder) is a read error, said with its reason, not an input that ended.
+// a folder) is a read error, said with its reason, not an input that ended. (A word that shows as
+// nothing beside a count is no error: password_form_test.cpp puts it on every place.)
 TEST(password_form, a_word_that_cannot_be_taken_is_one_line_and_status_1) {
   const std::string cannot_read = "snorkelbun: cannot read standard input: ";
   const struct {
@@ -197,10 +198,6 @@ TEST(password_form, a_word_that_cannot_be_taken_is_one_line_and_status_1) {
     EXPECT_EQ(run.err, c.err);
     EXPECT_EQ(run.status, 1);
   }
-  // The same empty word beside a count is no error: the password is the drawn characters.
-  const program_result run = run_with({"-w", "-n", "2"}, " ,[]\n");
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out.size(), 3u);
 }
 
 // How a shell hands the program its standard input.

@@ -1,5 +1,6 @@
 // password_form_test.cpp — the command line's passwords draw one after another from the same
-// blocks of random bytes, which they take little more of than their draws consume.
+// blocks of random bytes, which they take little more of than their draws consume; a word that
+// shows as nothing is no error beside a count, wherever the draws put it.
 #include "command_line/password_form.hpp"
 
 #include <fcntl.h>
@@ -9,7 +10,12 @@
 
 #include <cstdint>
 #include <cstring>
+#include <set>
 #include <span>
+#include <string>
+#include <utility>
+
+#include "support/scratch_file.hpp"
 
 namespace {
 
@@ -59,6 +65,68 @@ TEST(password_form, takes_at_most_a_twentieth_more_random_bytes_than_its_draws_c
   const double consumed = bytes_drawn_for_a_password_of_16() * passwords;
   EXPECT_LE(static_cast<double>(taken), 1.05 * consumed)
       << taken << " bytes taken for draws that consume about " << consumed;
+}
+
+// A filler of seeded bytes: a fast xorshift generator, so that two sources given the same seed
+// take the same bytes.
+random_source::filler seeded_bytes(std::uint64_t seed) {
+  return [x = seed](std::span<std::uint8_t> out) mutable {
+    for (std::size_t at = 0; at < out.size(); at += sizeof x) {
+      x ^= x << 13;
+      x ^= x >> 7;
+      x ^= x << 17;
+      std::memcpy(out.data() + at, &x, std::min(sizeof x, out.size() - at));
+    }
+  };
+}
+
+// The status, the output and the error stream of write_passwords for `order`, its standard input
+// a file that holds `input`, its random bytes from `fill`.
+struct passwords_written {
+  int status;
+  std::string out;
+  std::string err;
+};
+passwords_written write_passwords_of(const password_order& order, const std::string& input,
+                                     random_source::filler fill) {
+  const scratch_file in_file(input);
+  const scratch_file out_file;
+  const scratch_file err_file;
+  const int in = open(in_file.path.c_str(), O_RDONLY);
+  const int out = open(out_file.path.c_str(), O_WRONLY);
+  const int err = open(err_file.path.c_str(), O_WRONLY);
+  const int status = write_passwords(order, {in, out, err}, std::move(fill));
+  close(in);
+  close(out);
+  close(err);
+  return {status, out_file.read(), err_file.read()};
+}
+
+// A word that shows as nothing beside a count is no error, wherever it lands: the password is
+// the drawn characters alone. Each seed's draws are seen first with a word that shows, "w", then
+// played again with " ,[]", which shows as nothing and which the same bytes put in the same place.
+// The seeds put the word before, between and after the two digits.
+TEST(password_form, a_word_that_shows_as_nothing_beside_a_count_is_no_error_wherever_it_lands) {
+  password_order order;
+  order.wanted = {0, 0, 2};
+  order.word = true;
+  std::set<std::size_t> places;
+  for (std::uint64_t seed = 1; seed <= 20; ++seed) {
+    SCOPED_TRACE(seed);
+    const passwords_written shown = write_passwords_of(order, "w\n", seeded_bytes(seed));
+    ASSERT_EQ(shown.status, 0);
+    ASSERT_EQ(shown.out.size(), 4u) << shown.out;
+    const std::size_t place = shown.out.find('w');
+    ASSERT_LT(place, 3u) << shown.out;
+    places.insert(place);
+    std::string digits = shown.out;
+    digits.erase(place, 1);
+    const passwords_written nothing = write_passwords_of(order, " ,[]\n", seeded_bytes(seed));
+    EXPECT_EQ(nothing.status, 0);
+    EXPECT_EQ(nothing.err, "");
+    EXPECT_EQ(nothing.out, digits);
+  }
+  EXPECT_EQ(places, (std::set<std::size_t>{0, 1, 2})) << "the places the word took";
 }
 
 }  // namespace
