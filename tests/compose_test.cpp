@@ -1,5 +1,9 @@
-// compose_test.cpp — the element list of a game: its order before the shuffle, and uniformity.
+// compose_test.cpp — the element list of a game: its order before the shuffle, uniformity, and
+// no draw left on the stack.
 #include "generator/compose.hpp"
+
+#include <pthread.h>
+#include <sys/mman.h>
 
 #include <gtest/gtest.h>
 
@@ -9,6 +13,8 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -130,6 +136,83 @@ TEST(compose, draws_every_pool_member_uniformly) {
         kind.pool.size(),
         static_cast<double>(characters.elements.size()) / static_cast<double>(kind.pool.size()));
     EXPECT_LT(chi_square(observed, expected), chi_square_limit(kind.pool.size() - 1));
+  }
+}
+
+// What a thread of the test's own left on its stack: it composes `wanted` from seeded bytes on a
+// fresh mapping of zeros given to it as its stack, which is read once the thread has ended. The
+// list it composed is copied out before it is wiped and freed.
+struct composed_on_a_stack {
+  counts wanted;
+  std::string elements;
+  std::string stack;
+};
+
+// Reads `size` bytes at `at` one at a time, outside AddressSanitizer's checks: a stack that its
+// thread has left.
+__attribute__((no_sanitize("address"))) std::string read_left(const volatile char* at,
+                                                              std::size_t size) {
+  std::string bytes(size, '\0');
+  for (std::size_t i = 0; i < size; ++i) {
+    bytes[i] = at[i];
+  }
+  return bytes;
+}
+
+void* compose_there(void* argument) {
+  auto& run = *static_cast<composed_on_a_stack*>(argument);
+  random_source random = seeded(0x9E3779B97F4A7C15u);
+  const element_list characters = compose(std::nullopt, run.wanted, fixed_pools, random);
+  run.elements = text_of(characters.elements);
+  return nullptr;
+}
+
+composed_on_a_stack compose_on_a_stack_of_its_own(const counts& wanted) {
+  composed_on_a_stack run{wanted, {}, {}};
+  constexpr std::size_t size = std::size_t{1} << 20;
+  void* const stack =
+      mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (stack == MAP_FAILED) {
+    ADD_FAILURE() << "no stack mapped";
+    return run;
+  }
+  pthread_attr_t attributes;
+  pthread_t thread;
+  if (pthread_attr_init(&attributes) != 0 || pthread_attr_setstack(&attributes, stack, size) != 0 ||
+      pthread_create(&thread, &attributes, compose_there, &run) != 0 ||
+      pthread_join(thread, nullptr) != 0) {
+    ADD_FAILURE() << "the thread did not run";
+  } else {
+    run.stack = read_left(static_cast<const volatile char*>(stack), size);
+  }
+  pthread_attr_destroy(&attributes);
+  munmap(stack, size);
+  return run;
+}
+
+// No drawn character is kept on the stack, which is neither locked nor left out of core dumps:
+// the members are written straight into the element list. Built sixteen at a time through the
+// stack, as a vectorised loop does, the last sixteen of each kind would stay there once compose()
+// has returned; no run of 12 bytes of the stack a thread composed on is a run of its list.
+TEST(compose, leaves_no_drawn_character_on_its_stack) {
+  const counts cases[] = {counts{1000, 1000, 1000}, counts{60000, 2000, 2000}};
+  for (const counts& wanted : cases) {
+    SCOPED_TRACE(how_many(wanted));
+    const composed_on_a_stack run = compose_on_a_stack_of_its_own(wanted);
+    ASSERT_EQ(run.elements.size(), how_many(wanted));
+    constexpr std::size_t width = 12;
+    std::unordered_set<std::string_view> runs;
+    for (std::size_t at = 0; at + width <= run.elements.size(); ++at) {
+      runs.insert(std::string_view(run.elements).substr(at, width));
+    }
+    std::vector<std::string> found;
+    for (std::size_t at = 0; at + width <= run.stack.size() && found.size() < 5; ++at) {
+      const std::string_view piece = std::string_view(run.stack).substr(at, width);
+      if (runs.count(piece) != 0) {
+        found.push_back(std::string(piece) + " at offset " + std::to_string(at));
+      }
+    }
+    EXPECT_TRUE(found.empty()) << "drawn characters on the stack: " << found.front();
   }
 }
 
