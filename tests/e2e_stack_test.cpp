@@ -1,5 +1,5 @@
 // e2e_stack_test.cpp — while a large game draws, composes and shuffles, its stack holds no draw
-// and no piece of the element list.
+// and no piece of the element list, stopped at each system call and at moments between them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,8 +22,12 @@
 
 #if defined(__linux__)
 #include <signal.h>
+#include <sys/ptrace.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
 #endif
 
 namespace {
@@ -129,35 +133,119 @@ std::vector<std::string> position_runs(const mapping& stack, std::uint32_t large
   }
   return found;
 }
+
+// What the stack of process `pid`, stopped, holds of a game: runs of drawn characters and of
+// shuffle positions, each a finding.
+std::vector<std::string> draws_on_the_stack(pid_t pid, std::uint32_t elements,
+                                            const std::vector<std::string>& known) {
+  const std::optional<mapping> stack = stack_of(pid);
+  if (!stack) {
+    return {"the stack could not be read"};
+  }
+  std::vector<std::string> found = pool_runs(*stack, known);
+  for (std::string& f : position_runs(*stack, elements)) {
+    found.push_back(std::move(f));
+  }
+  return found;
+}
+
+// Lets the program, seized and stopped, run from its answer to the word's question until it
+// writes its password, stopped at the entry of every system call it makes meanwhile (ptrace):
+// each refill of the random block (getrandom) and each mapping of a large list, while it draws,
+// composes and shuffles. At each stop its stack is searched. Adds to `stops` the stops made
+// before the password is written, and to `refills` those in getrandom.
+void stop_at_each_system_call(live_program& program, std::uint32_t elements,
+                              const std::vector<std::string>& known,
+                              std::vector<std::string>& found, int& stops, int& refills) {
+  const pid_t pid = program.pid();
+  int status = 0;
+  ASSERT_EQ(ptrace(PTRACE_SEIZE, pid, nullptr, PTRACE_O_TRACESYSGOOD), 0) << std::strerror(errno);
+  ASSERT_EQ(ptrace(PTRACE_INTERRUPT, pid, nullptr, nullptr), 0) << std::strerror(errno);
+  ASSERT_EQ(waitpid(pid, &status, __WALL), pid);
+  program.type("no\n");
+  int signal_to_pass = 0;
+  for (;;) {
+    ASSERT_EQ(ptrace(PTRACE_SYSCALL, pid, nullptr, signal_to_pass), 0) << std::strerror(errno);
+    signal_to_pass = 0;
+    ASSERT_EQ(waitpid(pid, &status, __WALL), pid);
+    ASSERT_TRUE(WIFSTOPPED(status)) << "the program ended: " << status;
+    if (WSTOPSIG(status) != (SIGTRAP | 0x80)) {
+      // A signal on its way to the program, which it gets; or the stop of the seizure.
+      signal_to_pass = status >> 16 == 0 ? WSTOPSIG(status) : 0;
+      continue;
+    }
+    __ptrace_syscall_info call{};
+    ASSERT_GT(ptrace(PTRACE_GET_SYSCALL_INFO, pid, sizeof call, &call), 0) << std::strerror(errno);
+    if (call.op != PTRACE_SYSCALL_INFO_ENTRY) {
+      continue;
+    }
+    if (call.entry.nr == SYS_write && call.entry.args[0] == STDOUT_FILENO) {
+      break;
+    }
+    ++stops;
+    refills += call.entry.nr == SYS_getrandom ? 1 : 0;
+    for (std::string& f : draws_on_the_stack(pid, elements, known)) {
+      found.push_back(std::move(f));
+    }
+  }
+  ASSERT_EQ(ptrace(PTRACE_DETACH, pid, nullptr, nullptr), 0) << std::strerror(errno);
+}
+
+// Lets the program run from its answer to the word's question until it writes its password,
+// stopped every fifth of a millisecond (SIGSTOP), wherever it is: between its system calls too.
+// At each stop its stack is searched.
+void stop_at_moments(live_program& program, std::uint32_t elements,
+                     const std::vector<std::string>& known, std::vector<std::string>& found) {
+  const pid_t pid = program.pid();
+  const std::uint64_t written_before = bytes_written(pid);
+  program.type("no\n");
+  for (int tries = 0; tries < 5000 && found.empty(); ++tries) {
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+    // The game is over once the password waits for the test to read it, or has been written.
+    if (system_call_of(pid) == SYS_write || bytes_written(pid) >= written_before + elements) {
+      break;
+    }
+    ASSERT_EQ(kill(pid, SIGSTOP), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, WUNTRACED), pid);
+    ASSERT_TRUE(WIFSTOPPED(status)) << status;
+    for (std::string& f : draws_on_the_stack(pid, elements, known)) {
+      found.push_back(std::move(f));
+    }
+    ASSERT_EQ(kill(pid, SIGCONT), 0);
+  }
+}
 #endif
 
-// A large game is stopped every fifth of a millisecond (SIGSTOP) from its last answer until it
-// starts writing its password, each time while it draws, composes or shuffles: its stack, which
-// is neither locked nor left out of core dumps, holds no run of sixteen drawn characters of one
-// pool (the element list before the shuffle) and no run of shuffle positions. Two games: the
-// largest, shuffled in buckets, and one just below the size for buckets, drawn whole and then
-// shuffled whole, during which what its drawing left on the stack would wait.
+// While a large game draws, composes and shuffles, its stack, which is neither locked nor left out
+// of core dumps, holds no run of sixteen drawn characters of one pool (the element list before
+// the shuffle) and no run of shuffle positions. Each game is played twice: stopped at the entry of
+// every system call it makes from its last answer until it writes its password, each refill of
+// the random block among them, so that the stops come at the same places however busy the
+// machine; then stopped every fifth of a millisecond, which adds moments between those calls as
+// often as the machine allows. Two games: the largest, shuffled in buckets, and one just below
+// the size for buckets, drawn whole and then shuffled whole, during which what its drawing left
+// on the stack would wait.
 TEST(stack, holds_no_draw_and_no_piece_of_the_list_while_a_large_game_runs) {
   SKIP_UNLESS_IN_REACH(look_at::memory);
 #if defined(__linux__)
   const struct {
     const char* counts;
     std::uint32_t elements;
-    int fewest_stops;  // the second game lasts a few milliseconds: once is enough to tell
   } games[] = {
-      {"1000000\n1000000\n1000000\n", 3000000, 3},
-      {"60000\n2000\n2000\n", 64000, 1},
+      {"1000000\n1000000\n1000000\n", 3000000},
+      {"60000\n2000\n2000\n", 64000},
   };
   for (const auto& game : games) {
     SCOPED_TRACE(game.counts);
     live_program program(live_program::wiring::pipes);
     program.type("yes\n\n");
-    // A short game may end before the first stop on a busy machine: it is played again, from the
-    // menu, until it has been stopped often enough to tell.
-    int stops_in_game = 0;
-    std::vector<std::string> found;
-    for (int round = 0; round < 20 && stops_in_game < game.fewest_stops && found.empty(); ++round) {
-      if (round > 0) {
+    int stops = 0;
+    int refills = 0;
+    for (const bool at_system_calls : {true, false}) {
+      SCOPED_TRACE(at_system_calls ? "at each system call" : "every fifth of a millisecond");
+      std::vector<std::string> found;
+      if (!at_system_calls) {
         program.type("\n");
       }
       program.type(game.counts);
@@ -169,36 +257,15 @@ TEST(stack, holds_no_draw_and_no_piece_of_the_list_while_a_large_game_runs) {
       const std::vector<std::string> known = {program.output(), proc_file(program.pid(), "environ"),
                                               proc_file(program.pid(), "cmdline"),
                                               proc_file(program.pid(), "status")};
-      const std::uint64_t written_before = bytes_written(program.pid());
-      program.type("no\n");
-
-      for (int tries = 0; tries < 5000 && found.empty(); ++tries) {
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-        // The game is over once the password waits for the test to read it, or has been
-        // written.
-        if (system_call_of(program.pid()) == SYS_write ||
-            bytes_written(program.pid()) >= written_before + game.elements) {
-          break;
-        }
-        ASSERT_EQ(kill(program.pid(), SIGSTOP), 0);
-        int status = 0;
-        ASSERT_EQ(waitpid(program.pid(), &status, WUNTRACED), program.pid());
-        ASSERT_TRUE(WIFSTOPPED(status)) << status;
-        ++stops_in_game;
-        const std::optional<mapping> stack = stack_of(program.pid());
-        ASSERT_TRUE(stack);
-        for (std::string& f : pool_runs(*stack, known)) {
-          found.push_back(std::move(f));
-        }
-        for (std::string& f : position_runs(*stack, game.elements)) {
-          found.push_back(std::move(f));
-        }
-        ASSERT_EQ(kill(program.pid(), SIGCONT), 0);
+      if (at_system_calls) {
+        stop_at_each_system_call(program, game.elements, known, found, stops, refills);
+      } else {
+        stop_at_moments(program, game.elements, known, found);
       }
       ASSERT_TRUE(program.wait_for(prompt_phrase::menu)) << program.errors();
+      EXPECT_TRUE(found.empty()) << found.front();
     }
-    EXPECT_GE(stops_in_game, game.fewest_stops) << "stopped too seldom while the game ran to tell";
-    EXPECT_TRUE(found.empty()) << found.front();
+    EXPECT_GT(refills, 0) << "not stopped while the game drew: " << stops << " stops";
     program.close_input();
     ASSERT_TRUE(program.wait_end());
   }
