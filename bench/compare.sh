@@ -231,9 +231,13 @@ compare_piece() {
     echo "== $name, $(case_text "$case_name"): $((rounds * scale)) rounds of $runs runs each" >&2
     alternate "$rounds" "$runs" "$a" "$b"
     ratio=$(awk -v a="${medians[0]}" -v b="${medians[1]}" 'BEGIN { printf "%.4f", a / b }')
+    # A round of sub-millisecond runs whose median hyperfine's correction for the shell has
+    # taken to 0 or below has no ratio.
     spread=$(paste "$work/0.rounds" "$work/1.rounds" | awk '
-      { r = $1 / $2; if (NR == 1 || r < low) low = r; if (NR == 1 || r > high) high = r }
-      END { printf "%.3f to %.3f", low, high }')
+      $1 > 0 && $2 > 0 {
+        r = $1 / $2; if (!n++ || r < low) low = r; if (n == 1 || r > high) high = r
+      }
+      END { if (n) printf "%.3f to %.3f", low, high; else printf "none" }')
     saved=$(awk -v r="$ratio" 'BEGIN { printf "%.1f%%", (1 - r) * 100 }')
     peak_a=$(case_peak "$program" "$case_name")
     peak_b=$(case_peak "$other" "$case_name")
@@ -271,7 +275,7 @@ print_pieces() {
   echo "\`$(shown "$(case_command "$program" passwords)")\`; the longest word, \`$(shown "$(case_command "$program" word)")\`"
   echo "(the small game's answers with a word of 16 MiB of ASCII letters). Each row alternates the"
   echo "two programs pair by pair over several rounds; rounds' ratios is the lowest and the highest"
-  echo "ratio of one round's medians. Time saved is 1 - with / without: a piece that saves less than"
+  echo "ratio of one round's medians (of the rounds whose medians are above 0). Time saved is 1 - with / without: a piece that saves less than"
   echo "5% of every case it serves goes. src/ lines: those its patch takes out of src/ and adds."
   echo
   if ((${#pieces_under[@]})); then
