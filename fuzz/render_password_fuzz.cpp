@@ -9,7 +9,7 @@
 
 #include "../tests/support/password_text.hpp"
 #include "fuzz_check.hpp"
-#include "generator/pools.hpp"
+#include "generator/kinds.hpp"
 #include "generator/render_password.hpp"
 #include "reference_utf8.hpp"
 #include "text/unicode.hpp"

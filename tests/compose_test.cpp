@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "generator/pools.hpp"
+#include "generator/kinds.hpp"
 #include "random/os_random.hpp"
 #include "random/shuffle.hpp"
 #include "support/chi_square.hpp"
@@ -28,19 +28,11 @@ TEST(compose, puts_the_word_first_then_letters_digits_and_symbols) {
     std::string expected;
     const char* why;
   } cases[] = {
-      {"w",
-       {.letters = 2, .symbols = 1, .numbers = 3},
-       std::string(1, word_marker) + "ZZ999+",
-       "digits come before symbols"},
-      {std::nullopt, {.letters = 1, .symbols = 1, .numbers = 1}, "Z9+", "no marker without a word"},
+      {"w", counts{2, 1, 3}, std::string(1, word_marker) + "ZZ999+", "digits come before symbols"},
+      {std::nullopt, counts{1, 1, 1}, "Z9+", "no marker without a word"},
       {"", {}, std::string(1, word_marker), "an empty word is still an element"},
-      {std::nullopt,
-       {.letters = -5, .symbols = -1, .numbers = 0},
-       "",
-       "counts of 0 or less draw nothing"},
-      {std::nullopt,
-       {.letters = 0, .symbols = 2, .numbers = -9223372036854775807},
-       "++",
+      {std::nullopt, counts{-5, -1, 0}, "", "counts of 0 or less draw nothing"},
+      {std::nullopt, counts{0, 2, -9223372036854775807}, "++",
        "a huge negative count draws nothing"},
   };
   for (const auto& c : cases) {
@@ -61,10 +53,10 @@ TEST(compose, draws_every_pool_member_uniformly) {
   const struct {
     std::string_view pool;
     counts wanted;
-  } kinds[] = {{letters, {.letters = 52 * 4000}},
-               {numbers, {.numbers = 10 * 20000}},
-               {symbols, {.symbols = 9 * 20000}}};
-  for (const auto& kind : kinds) {
+  } pools[] = {{letters, counts{52 * 4000, 0, 0}},
+               {numbers, counts{0, 0, 10 * 20000}},
+               {symbols, counts{0, 9 * 20000, 0}}};
+  for (const auto& kind : pools) {
     SCOPED_TRACE(std::string(kind.pool));
     const element_list characters = compose(std::nullopt, kind.wanted, random);
     std::vector<std::uint64_t> observed(kind.pool.size());

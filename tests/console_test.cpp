@@ -43,7 +43,7 @@ std::vector<std::string> replies(const std::string& input, console_limits limits
   const int out = open("/dev/null", O_WRONLY);
   std::vector<std::string> seen;
   {
-    console io(in, out, out, limits);
+    console io({in, out, out}, limits);
     for (int asked = 0; asked < 10; ++asked) {
       seen.push_back(shown(io.prompted_read("?")));
       if (seen.back() == "over") {
@@ -94,7 +94,7 @@ TEST(console, wipes_an_answer_at_the_next_prompt) {
   const scratch_file in_file("secret\nnext\n");
   const int in = open(in_file.path.c_str(), O_RDONLY);
   const int out = open("/dev/null", O_WRONLY);
-  console io(in, out, out);
+  console io({in, out, out});
   const reply first = io.prompted_read("?");
   ASSERT_EQ(shown(first), "line:secret");
   EXPECT_EQ(shown(io.prompted_read("?")), "line:next");
@@ -122,7 +122,7 @@ TEST(console, moving_unread_input_to_the_front_leaves_none_of_it_behind) {
     const int in = open(in_file.path.c_str(), O_RDONLY);
     const int out = open("/dev/null", O_WRONLY);
     {
-      console io(in, out, out, {4, 6});
+      console io({in, out, out}, {4, 6});
       const reply first = io.prompted_read("?");
       EXPECT_EQ(shown(first), row.first);
       const reply second = io.prompted_read("?");
@@ -145,7 +145,7 @@ TEST(console, a_read_error_is_over_and_kept) {
   const int in = open("/", O_RDONLY);
   const int out = open(out_file.path.c_str(), O_WRONLY);
   {
-    console io(in, out, out);
+    console io({in, out, out});
     EXPECT_EQ(shown(io.prompted_read("prompt")), "over");
     EXPECT_EQ(io.read_error(), EISDIR);
     EXPECT_FALSE(io.output_failed());
@@ -160,7 +160,7 @@ TEST(console, writes_pieces_of_any_size_in_order) {
   const scratch_file out_file;
   const int out = open(out_file.path.c_str(), O_WRONLY);
   {
-    console io(-1, out, out, {8, 8});
+    console io({-1, out, out}, {8, 8});
     io.print_text({"ab", "", "0123456789abcdef", "cd", "efghijkl", "m"});
     EXPECT_TRUE(io.flush());
   }
@@ -177,7 +177,7 @@ TEST(console, a_failed_output_is_over_before_any_read) {
   ASSERT_EQ(write(input[1], "yes\n", 4), 4);
   const int out = open(full_device_path, O_WRONLY);
   {
-    console io(input[0], out, out);
+    console io({input[0], out, out});
     EXPECT_EQ(shown(io.prompted_read("prompt")), "over");
     EXPECT_TRUE(io.output_failed());
     EXPECT_EQ(io.read_error(), 0);
@@ -227,7 +227,7 @@ TEST(console, waits_on_non_blocking_descriptors) {
     static_cast<void>(write(input[1], "late\n", 5));
   });
   {
-    console io(input[0], output[1], output[1]);
+    console io({input[0], output[1], output[1]});
     io.print_text(large);
     EXPECT_EQ(shown(io.prompted_read("?")), "line:late");
   }
@@ -239,8 +239,8 @@ TEST(console, waits_on_non_blocking_descriptors) {
 }
 
 // A secret piece is wiped where it stands as soon as the console has taken it: one copied into
-// the output buffer at once, one larger than the buffer part by part as write() takes it, every
-// byte of every 64 KiB part. A constant text is written as it is.
+// the output buffer at once, one larger than the buffer as write() takes it, every byte of it. A
+// constant text is written as it is.
 TEST(console, a_secret_piece_is_wiped_where_it_stood_once_taken) {
   const struct {
     std::size_t size;
@@ -259,7 +259,7 @@ TEST(console, a_secret_piece_is_wiped_where_it_stood_once_taken) {
     const scratch_file out_file;
     const int out = open(out_file.path.c_str(), O_WRONLY);
     {
-      console io(-1, out, out, {8, 8});
+      console io({-1, out, out}, {8, 8});
       io.print_text({"<", std::span<char>(secret), ">"});
       EXPECT_EQ(secret.find_first_not_of('\0'), std::string::npos)
           << "not wiped from " << secret.find_first_not_of('\0') << " on";
@@ -298,7 +298,7 @@ TEST(console, a_dropped_answer_leaves_nothing_of_itself_in_the_buffer) {
     const int in = open(in_file.path.c_str(), O_RDONLY);
     const int out = open("/dev/null", O_WRONLY);
     {
-      console io(in, out, out, {8, 3});
+      console io({in, out, out}, {8, 3});
       EXPECT_EQ(shown(io.prompted_read("?")), "too long");
       const reply next = io.prompted_read("?");
       ASSERT_EQ(shown(next), "line:ok");
@@ -330,7 +330,7 @@ TEST(console, the_input_buffer_shrinks_back_after_any_long_answer) {
     const int in = open(in_file.path.c_str(), O_RDONLY);
     const int out = open("/dev/null", O_WRONLY);
     {
-      console io(in, out, out, {4, 20});
+      console io({in, out, out}, {4, 20});
       const reply first = io.prompted_read("?");
       ASSERT_EQ(shown(first), "line:" + answer);
       const char* const large = first.text.data();

@@ -39,7 +39,8 @@ std::vector<std::uint32_t> expect_same_as_below(random_source& for_descending,
   std::uint32_t bound = first_bound;
   for (std::uint32_t done = 0; done < draws;) {
     const std::uint32_t count = std::min<std::uint32_t>(draws - done, batch);
-    positions.next(std::span<std::uint32_t>(drawn.data(), count));
+    std::size_t at = 0;
+    positions.each(count, [&drawn, &at](std::uint32_t draw) { drawn[at++] = draw; });
     for (std::uint32_t k = 0; k < count; ++k) {
       const std::uint32_t plain = for_below.below(bound);
       all.push_back(drawn[k]);
@@ -128,8 +129,8 @@ TEST(descending_draws, give_the_draws_their_bytes_stand_for) {
     random_source random = scripted(placed(c.skip, c.bytes));
     pass_over(c.skip, random);
     descending_draws positions(random, c.first_bound);
-    std::vector<std::uint32_t> drawn(c.expected.size());
-    positions.next(drawn);
+    std::vector<std::uint32_t> drawn;
+    positions.each(c.expected.size(), [&drawn](std::uint32_t draw) { drawn.push_back(draw); });
     EXPECT_EQ(drawn, c.expected);
     EXPECT_EQ(random(), marker) << "took the bytes of its tries and no more";
   }

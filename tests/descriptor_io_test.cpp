@@ -1,10 +1,12 @@
-// descriptor_io_test.cpp — reads that go on through a signal, and waits on non-blocking
-// descriptors that sleep rather than spin.
+// descriptor_io_test.cpp — reads that go on through a signal, waits on non-blocking descriptors
+// that sleep rather than spin, and the parts a secret is written in.
 #include "console/descriptor_io.hpp"
 
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
+#include <stdlib.h>
+#include <sys/socket.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -14,8 +16,11 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <limits>
 #include <span>
 #include <thread>
+
+#include "support/scratch_file.hpp"
 
 namespace {
 
@@ -159,6 +164,43 @@ TEST(descriptor_io, waits_on_a_non_blocking_descriptor_without_spinning) {
     EXPECT_LT(cpu, wall / 10) << cpu << " s on the CPU in " << wall << " s of waiting";
     close(fds[0]);
     close(fds[1]);
+  }
+}
+
+// A regular file and /dev/null take a secret whole, since they never hold a write waiting for a
+// reader; anything else gets it 4 KiB at a time: a pipe, a socket, a terminal, another device.
+TEST(descriptor_io, a_secret_waits_for_a_reader_in_parts_of_4_kib_at_most) {
+  const scratch_file file;
+  int piped[2];
+  int sockets[2];
+  ASSERT_EQ(pipe(piped), 0);
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sockets), 0);
+  const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(terminal, 0);
+  const char* const name =
+      grantpt(terminal) == 0 && unlockpt(terminal) == 0 ? ptsname(terminal) : nullptr;
+  ASSERT_NE(name, nullptr);
+  const struct {
+    int fd;
+    std::size_t part;
+    const char* why;
+  } rows[] = {
+      {open(file.path.c_str(), O_WRONLY), std::numeric_limits<std::size_t>::max(),
+       "a regular file"},
+      {open("/dev/null", O_WRONLY), std::numeric_limits<std::size_t>::max(), "/dev/null"},
+      {dup(piped[1]), 4096, "a pipe"},
+      {dup(sockets[1]), 4096, "a socket"},
+      {open(name, O_WRONLY | O_NOCTTY), 4096, "a terminal"},
+      {open("/dev/zero", O_WRONLY), 4096, "a device other than /dev/null"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.why);
+    ASSERT_GE(row.fd, 0);
+    EXPECT_EQ(wiped_part_for(row.fd), row.part);
+    close(row.fd);
+  }
+  for (const int fd : {piped[0], piped[1], sockets[0], sockets[1], terminal}) {
+    close(fd);
   }
 }
 

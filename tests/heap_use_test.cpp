@@ -110,7 +110,7 @@ TEST(heap_use, the_password_form_allocates_nothing_from_the_global_heap) {
   const command asked = answer_command_line(arguments, files.out, files.err);
   ASSERT_TRUE(asked.passwords) << "the arguments ask for passwords";
   const int status =
-      write_passwords(*asked.passwords, files.in, files.out, files.err, fill_from_os);
+      write_passwords(*asked.passwords, {files.in, files.out, files.err}, fill_from_os);
   const std::size_t during = heap_allocations - before;
   EXPECT_EQ(status, 0);
   EXPECT_EQ(during, 0u) << "blocks the password form took from the global heap";

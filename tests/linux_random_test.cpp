@@ -98,7 +98,6 @@ TEST(linux_random, reads_the_device_from_then_on_when_the_call_is_missing_or_for
     for (const std::size_t size : {std::size_t{1} << 20, std::size_t{256}, std::size_t{1}}) {
       std::vector<std::uint8_t> out(size);
       source.fill(out);
-      EXPECT_TRUE(source.reads_device());
       if (size > 1) {
         EXPECT_NE(std::count(out.begin(), out.end(), std::uint8_t{0}),
                   static_cast<std::ptrdiff_t>(size))
@@ -114,7 +113,6 @@ TEST(linux_random, the_device_fills_what_the_call_left_when_it_vanishes) {
   linux_random source(vanishing, "/dev/urandom", "/dev/random");
   std::vector<std::uint8_t> out(4096);
   source.fill(out);
-  EXPECT_TRUE(source.reads_device());
   EXPECT_EQ(std::count(out.begin(), out.begin() + 5, std::uint8_t{0xAB}), 5) << "kept";
   EXPECT_NE(std::count(out.begin() + 5, out.end(), std::uint8_t{0xAB}), 4096 - 5) << "filled";
 }
@@ -125,7 +123,6 @@ TEST(linux_random, takes_the_calls_bytes_across_interruptions_and_short_reads) {
   linux_random source(piecemeal, "/dev/urandom", "/dev/random");
   std::vector<std::uint8_t> out(100);
   source.fill(out);
-  EXPECT_FALSE(source.reads_device());
   for (std::size_t i = 0; i < out.size(); ++i) {
     ASSERT_EQ(out[i], i) << "byte " << i;
   }
@@ -135,7 +132,6 @@ TEST(linux_random, other_failures_of_the_call_are_not_hidden_by_the_device) {
   calls = 0;
   linux_random source(faulting, "/dev/urandom", "/dev/random");
   EXPECT_EQ(failure_of(source), "getrandom: Bad address");
-  EXPECT_FALSE(source.reads_device());
 }
 
 TEST(linux_random, takes_only_the_kernels_random_device) {
@@ -155,7 +151,6 @@ TEST(linux_random, takes_only_the_kernels_random_device) {
     linux_random source(missing, row.path.c_str(), "/dev/random");
     EXPECT_EQ(failure_of(source),
               row.path + " (getrandom: Function not implemented)" + row.expected);
-    EXPECT_FALSE(source.reads_device());
     EXPECT_EQ(failure_of(source),
               row.path + " (getrandom: Function not implemented)" + row.expected)
         << "the same again";
@@ -214,7 +209,6 @@ TEST(linux_random, reads_the_device_only_once_the_pool_is_seeded) {
       ADD_FAILURE() << failure.what();
     }
     EXPECT_TRUE(seeded) << "the device was read before the pool was seeded";
-    EXPECT_TRUE(source.reads_device());
     filled = true;
   }
   seeder.join();

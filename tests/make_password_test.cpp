@@ -22,19 +22,9 @@ TEST(make_password, draws_each_count_of_its_kind_and_renders_the_word_in_its_pie
     std::string before, word_piece, after;
     const char* why;
   } cases[] = {
-      {std::nullopt,
-       {.letters = 1, .symbols = 2, .numbers = 3},
-       "Z999++",
-       "",
-       "",
-       "no word: every character before it"},
-      {"a b",
-       {.letters = 2, .symbols = 1, .numbers = 0},
-       "",
-       "ab",
-       "ZZ+",
-       "the word rendered, first as composed"},
-      {"x", {.letters = 0, .symbols = 0, .numbers = 4}, "", "x", "9999", "digits alone"},
+      {std::nullopt, counts{1, 2, 3}, "Z999++", "", "", "no word: every character before it"},
+      {"a b", counts{2, 1, 0}, "", "ab", "ZZ+", "the word rendered, first as composed"},
+      {"x", counts{0, 0, 4}, "", "x", "9999", "digits alone"},
       {"", {}, "", "", "", "an empty word and no characters"},
   };
   for (const auto& c : cases) {
@@ -47,21 +37,20 @@ TEST(make_password, draws_each_count_of_its_kind_and_renders_the_word_in_its_pie
   }
 }
 
-// Once made, the password needs neither the random bytes nor the word: the block is wiped, so the
-// next draw takes a fresh one, and the word's memory can be wiped without changing its piece.
-TEST(make_password, leaves_the_random_block_discarded_and_keeps_no_view_of_the_word) {
+// Once made, the password needs the word no more: its memory can be wiped without changing the
+// word's piece. The next password draws on from the same block, after the bytes this one drew.
+TEST(make_password, keeps_no_view_of_the_word_and_leaves_the_unread_bytes_to_the_next) {
   std::vector<std::size_t> sizes;
   random_source random = all_ones(&sizes);
   std::string answer = "it's";
-  password made = make_password(answer, {.letters = 3}, random);
+  password made = make_password(answer, counts{3, 0, 0}, random);
   std::fill(answer.begin(), answer.end(), '\0');
   EXPECT_EQ(text_of(made.before()), "");
   EXPECT_EQ(text_of(made.word()), "\"its\"");
   EXPECT_EQ(text_of(made.after()), "ZZZ");
   const std::size_t blocks = sizes.size();
   random();
-  EXPECT_EQ(sizes.size(), blocks + 1) << "the next draw takes a new block";
-  EXPECT_EQ(sizes.back(), random_source::first_block_size) << "of a new game's size";
+  EXPECT_EQ(sizes.size(), blocks) << "the next draw takes no new block";
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ TEST(pool_draws, keeps_exactly_as_many_numbers_for_every_tuple) {
     std::vector<std::uint64_t> seen(tuples);
     std::uint8_t digits[bits];
     for (std::uint64_t r = 0; r < (std::uint64_t{1} << bits); ++r) {
-      if (!split_into_draws(r, plan, digits)) {
+      if (!split_into_draws(r, plan, digits, plan.count)) {
         continue;
       }
       std::uint64_t tuple = 0;

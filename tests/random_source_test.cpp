@@ -90,33 +90,28 @@ TEST(random_source, takes_blocks_from_256_bytes_doubling_to_64_kib_and_again_fro
   EXPECT_EQ(random.below(1), 0u);
 }
 
-// A source made with a smaller first block takes blocks of that size after each discard(), and
-// grows them as from 256; one larger than the largest block is the largest.
-TEST(random_source, takes_the_first_block_it_is_made_with) {
-  const struct {
-    std::size_t first;
-    std::vector<std::size_t> sizes;
-  } cases[] = {
-      {64, {64, 64, 128, 64}},
-      {0, {1, 1, 2, 1}},
-      {std::size_t{1} << 20, {65536, 65536, 65536, 65536}},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.first);
-    std::vector<std::size_t> sizes;
-    random_source random(
-        [&sizes](std::span<std::uint8_t> out) {
-          sizes.push_back(out.size());
-          std::fill(out.begin(), out.end(), std::uint8_t{7});
-        },
-        c.first);
-    for (std::size_t i = 0; i < std::min<std::size_t>(c.sizes[1] + 1, 65537); ++i) {
-      random();
+// Between the command line's passwords, forget_drawn() keeps the block: the next draw takes the
+// byte after the last one drawn, and no block is taken for it; discard() starts a fresh one.
+TEST(random_source, forget_drawn_goes_on_with_the_next_unread_byte_of_the_block) {
+  std::uint32_t next = 0;
+  std::vector<std::size_t> sizes;
+  random_source random([&next, &sizes](std::span<std::uint8_t> out) {
+    sizes.push_back(out.size());
+    for (std::uint8_t& byte : out) {
+      byte = static_cast<std::uint8_t>(next++ % 251);
     }
-    random.discard();
-    random();
-    EXPECT_EQ(sizes, c.sizes);
-  }
+  });
+  const std::uint32_t first = static_cast<std::uint32_t>(random_source::first_block_size);
+  pass_over(100, random);
+  random.forget_drawn();
+  EXPECT_EQ(random(), (first + 100) % 251);
+  random.forget_drawn();
+  random.forget_drawn();
+  EXPECT_EQ(random(), (first + 101) % 251) << "forgetting twice skips nothing";
+  EXPECT_EQ(sizes, (std::vector<std::size_t>{256, 256})) << "the constructor's and one more";
+  random.discard();
+  EXPECT_EQ(random(), (2 * first) % 251) << "a fresh block";
+  EXPECT_EQ(sizes, (std::vector<std::size_t>{256, 256, 256}));
 }
 
 // Worked out by hand from the method: a try of L bytes spells r, the first byte the most

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "generator/pools.hpp"
+#include "generator/kinds.hpp"
 #include "support/password_text.hpp"
 #include "support/text_of.hpp"
 

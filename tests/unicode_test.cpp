@@ -167,8 +167,4 @@ TEST(unicode, other_or_separator_edges) {
   }
 }
 
-TEST(unicode, version_is_the_one_the_tables_came_from) {
-  EXPECT_STREQ(unicode::version(), "18.0.0");
-}
-
 }  // namespace

@@ -4,8 +4,10 @@
 #   main.cpp > dialogue, command_line > generator > console, random > text, secrets
 #
 # The two front ends, the dialogue and the command line's password form, never include each
-# other, nor do console and random; text and secrets include only the standard
-# library and the system. Prints every include that breaks a layer and fails if there is one.
+# other, nor do console and random; text and secrets include only the standard library and the
+# system. Only console, random and secrets know which system they are built for: no other folder
+# has an `#if` or `#ifdef`. Prints every include and every `#if` that breaks a layer, and fails if
+# there is one.
 set -euo pipefail
 cd "$(dirname "$0")/../src"
 
@@ -43,4 +45,10 @@ for file in main.cpp */*.hpp */*.cpp */*.inc; do
     fi
   done < <(grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file" || true)
 done
+# Only the rooms that face the system know which system it is.
+while IFS= read -r hit; do
+  echo "src/$hit: an #if outside console/, random/ and secrets/, which alone face the system" >&2
+  status=1
+done < <(grep -nE '^[[:space:]]*#[[:space:]]*if' main.cpp dialogue/* command_line/* generator/* \
+  text/* 2>/dev/null | cut -d: -f1,2 || true)
 exit $status

@@ -144,8 +144,6 @@ const output = [
   '// Ranges are inclusive [first, last], sorted, disjoint and merged where adjacent.',
   '// clang-format off',
   '',
-  `inline constexpr char unicode_version[] = "${unicodeVersion}";`,
-  '',
   '// General categories Cc, Cf, Cs, Co, Cn, Zl, Zp and Zs.',
   emit(...tables[0]),
   '// General category Nd, in runs of whole decades from digit 0: value = (cp - first) % 10.',

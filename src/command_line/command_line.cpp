@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "console/descriptor_io.hpp"
-#include "console/stream_failures.hpp"
+#include "console/run_on_console.hpp"
 
 namespace {
 

@@ -2,30 +2,39 @@
 #include "command_line/options.hpp"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 #include <optional>
 #include <string_view>
 
+#include "generator/kinds.hpp"
 #include "generator/parse_count.hpp"
 #include "text/escape.hpp"
 
 namespace {
 
-enum class option_name { letters, symbols, numbers, word, count, help, version };
+enum class option_name { kind, word, count, help, version };
 
 struct known_option {
   std::string_view long_name;
   option_name name;
   char short_name;  // '\0' for none
   bool takes_value;
+  std::size_t kind = 0;  // for option_name::kind, its place in `kinds`
 };
 
-constexpr known_option known_options[] = {
-    {"letters", option_name::letters, 'l', true},   {"symbols", option_name::symbols, 's', true},
-    {"numbers", option_name::numbers, 'n', true},   {"word", option_name::word, 'w', false},
-    {"count", option_name::count, 'c', true},       {"help", option_name::help, 'h', false},
-    {"version", option_name::version, '\0', false},
-};
+// A count option for each kind of character, then the others.
+constexpr auto known_options = [] {
+  std::array<known_option, kind_count + 4> options{};
+  for (std::size_t k = 0; k < kind_count; ++k) {
+    options[k] = {kinds[k].name, option_name::kind, kinds[k].short_name, true, k};
+  }
+  options[kind_count] = {"word", option_name::word, 'w', false};
+  options[kind_count + 1] = {"count", option_name::count, 'c', true};
+  options[kind_count + 2] = {"help", option_name::help, 'h', false};
+  options[kind_count + 3] = {"version", option_name::version, '\0', false};
+  return options;
+}();
 
 // The option a long name stands for: its whole name, or the start of exactly one name.
 const known_option* long_option(std::string_view name) {
@@ -45,10 +54,10 @@ const known_option* long_option(std::string_view name) {
 }
 
 const known_option* short_option(char name) {
-  const known_option* const found =
-      std::find_if(std::begin(known_options), std::end(known_options),
+  const auto found =
+      std::find_if(known_options.begin(), known_options.end(),
                    [name](const known_option& option) { return option.short_name == name; });
-  return name != '\0' && found != std::end(known_options) ? found : nullptr;
+  return name != '\0' && found != known_options.end() ? &*found : nullptr;
 }
 
 parsed_options refused(std::string refusal, bool hint = true) {
@@ -160,12 +169,8 @@ class option_reader {
                                      std::string_view argument) {
     any_option_ = true;
     switch (option.name) {
-      case option_name::letters:
-        return take_count(option, value, 0, max_count, order_.wanted.letters);
-      case option_name::symbols:
-        return take_count(option, value, 0, max_count, order_.wanted.symbols);
-      case option_name::numbers:
-        return take_count(option, value, 0, max_count, order_.wanted.numbers);
+      case option_name::kind:
+        return take_count(option, value, 0, max_count, order_.wanted[option.kind]);
       case option_name::count:
         return take_count(option, value, 1, max_password_count, order_.count);
       case option_name::word:
@@ -223,8 +228,9 @@ parsed_options parse_options(std::span<char* const> arguments) {
     return result;
   }
   const password_order& order = reader.order();
-  const counts& wanted = order.wanted;
-  if (wanted.letters == 0 && wanted.symbols == 0 && wanted.numbers == 0 && !order.word) {
+  if (std::all_of(order.wanted.begin(), order.wanted.end(),
+                  [](std::int64_t count) { return count == 0; }) &&
+      !order.word) {
     return refused(
         "the password would be empty: ask for --letters, --symbols, --numbers or --word");
   }

@@ -5,12 +5,12 @@
 #include <span>
 #include <string>
 
-#include "generator/compose.hpp"
+#include "generator/kinds.hpp"
 
 // What the password form is asked for: how many characters of each kind, whether a word is read
 // from standard input, and how many passwords.
 struct password_order {
-  counts wanted;
+  counts wanted{};
   bool word = false;
   std::int64_t count = 1;
 };

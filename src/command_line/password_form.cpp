@@ -4,37 +4,20 @@
 #include <unistd.h>
 
 #include <cstring>
-#include <exception>
-#include <initializer_list>
-#include <new>
 #include <optional>
-#include <span>
 #include <string_view>
 #include <utility>
 
-#include "console/hidden_typing.hpp"
-#include "command_line/random_pool.hpp"
 #include "console/console.hpp"
 #include "console/descriptor_io.hpp"
-#include "console/stream_failures.hpp"
+#include "console/hidden_typing.hpp"
+#include "console/run_on_console.hpp"
 #include "generator/make_password.hpp"
 #include "text/utf8.hpp"
 
 namespace {
 
-// The first block of random bytes of each password, which make_password wipes once the password
-// is drawn: a password of 16 characters draws about 37 bytes, so most need no second block, and
-// the few bytes left over are thrown away with it. A longer password grows its block as the
-// dialogue's does.
-constexpr std::size_t first_block = 48;
-
 static_assert(longest_answer == std::size_t{16} << 20, "the error names the longest word");
-
-// Why the password form stops early: the line said on the error stream, in two pieces.
-struct failure {
-  std::string_view text;
-  std::string_view reason = {};
-};
 
 // The first line of the input, as the console's view of it. On a terminal the prompt comes
 // first, and the typed line is hidden while it is read; the line feed it would have echoed is
@@ -67,7 +50,8 @@ std::optional<failure> read_word(console& io, int in, int err, std::string_view&
 
 // Reads the word, then writes the passwords until the last or a failed output; returns why it
 // stopped before, if it did for another reason. The random bytes are taken only once the word
-// is read, so that none waits in memory while the word is typed.
+// is read, so that none waits in memory while the word is typed; the passwords draw one after
+// another from the same blocks, each wiping what it drew.
 std::optional<failure> write_all_passwords(console& io, const password_order& order, int in,
                                            int err, random_source::filler fill) {
   std::optional<std::string_view> word;
@@ -78,8 +62,7 @@ std::optional<failure> write_all_passwords(console& io, const password_order& or
     }
     word = line;
   }
-  random_pool pool(std::move(fill));
-  random_source random([&pool](std::span<std::uint8_t> block) { pool.fill(block); }, first_block);
+  random_source random(std::move(fill));
   for (std::int64_t written = 0; written < order.count && !io.output_failed(); ++written) {
     password made = make_password(word, order.wanted, random);
     if (made.before().empty() && made.word().empty() && made.after().empty()) {
@@ -95,24 +78,8 @@ std::optional<failure> write_all_passwords(console& io, const password_order& or
 
 }  // namespace
 
-int write_passwords(const password_order& order, int in, int out, int err,
-                    random_source::filler fill) {
-  std::optional<console> io;
-  try {
-    io.emplace(in, out, err);
-    if (const std::optional<failure> early =
-            write_all_passwords(*io, order, in, err, std::move(fill))) {
-      const failure& why = *early;
-      return stop_with_line(io, err, {why.text, why.reason});
-    }
-    io->flush();
-  } catch (const std::bad_alloc&) {
-    return stop_with_line(io, err, {"snorkelbun: out of memory"});
-  } catch (const std::exception& failure) {
-    return stop_with_line(io, err, {"snorkelbun: ", failure.what()});
-  }
-  if (const int error = io->write_error()) {
-    return stop_with_line(io, err, {cannot_write_output, std::strerror(error)});
-  }
-  return 0;
+int write_passwords(const password_order& order, descriptors fds, random_source::filler fill) {
+  return run_on_console(fds, [&](console& io) {
+    return write_all_passwords(io, order, fds.in, fds.err, std::move(fill));
+  });
 }

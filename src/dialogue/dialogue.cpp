@@ -1,16 +1,11 @@
 // dialogue.cpp — the opening sequence, the consent gate, the menu and the cycle of games.
 #include "dialogue/dialogue.hpp"
 
-#include <cstring>
-#include <exception>
-#include <initializer_list>
-#include <new>
 #include <optional>
 #include <string_view>
 #include <utility>
 
-#include "console/descriptor_io.hpp"
-#include "console/stream_failures.hpp"
+#include "console/run_on_console.hpp"
 #include "dialogue/advice.hpp"
 #include "dialogue/lower_case.hpp"
 #include "generator/game.hpp"
@@ -95,24 +90,9 @@ void play(console& io, random_source& random) {
 }  // namespace
 
 int run_dialogue(descriptors fds, random_source::filler fill) {
-  // The console is made inside the handlers, so that its first buffer failing is told like any
-  // later allocation. What the C++ runtime needs before main (the memory it keeps for throwing
-  // exceptions) is out of the program's reach.
-  std::optional<console> io;
-  try {
-    io.emplace(fds.in, fds.out, fds.err);
+  return run_on_console(fds, [&fill](console& io) -> std::optional<failure> {
     random_source random(std::move(fill));
-    play(*io, random);
-  } catch (const std::bad_alloc&) {
-    return stop_with_line(io, fds.err, {"snorkelbun: out of memory"});
-  } catch (const std::exception& failure) {
-    return stop_with_line(io, fds.err, {"snorkelbun: ", failure.what()});
-  }
-  if (const int error = io->read_error()) {
-    return stop_with_line(io, fds.err, {cannot_read_input, std::strerror(error)});
-  }
-  if (const int error = io->write_error()) {
-    return stop_with_line(io, fds.err, {cannot_write_output, std::strerror(error)});
-  }
-  return 0;
+    play(io, random);
+    return std::nullopt;
+  });
 }

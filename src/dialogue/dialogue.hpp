@@ -13,13 +13,6 @@ bool check(console& io);
 // the question again with nothing else written. False when the input ends first.
 bool lastcheck(console& io);
 
-// The descriptors the dialogue reads its answers from and writes to.
-struct descriptors {
-  int in;
-  int out;
-  int err;
-};
-
 // Makes the console over `fds` and the random source over `fill` ready, runs the opening
 // sequence once and then games and menus without end. There is no quit answer: the dialogue
 // ends only when the input ends (status 0), the input cannot be read (status 1, "snorkelbun:

@@ -8,7 +8,6 @@
 #include <string_view>
 #include <vector>
 
-#include "generator/pools.hpp"
 #include "random/pool_draws.hpp"
 #include "random/shuffle.hpp"
 
@@ -28,57 +27,56 @@ void draw(std::span<char> out, std::string_view pool, random_source& random) {
   }
 }
 
-std::size_t how_many(std::int64_t count) {
-  return static_cast<std::size_t>(std::max<std::int64_t>(count, 0));
-}
-
 }  // namespace
 
 element_list compose(std::optional<std::string_view> word, const counts& wanted,
                      random_source& random) {
   element_list characters{word, {}};
-  const std::size_t at_letters = characters.word ? 1 : 0;
-  const std::size_t at_numbers = at_letters + how_many(wanted.letters);
-  const std::size_t at_symbols = at_numbers + how_many(wanted.numbers);
-  characters.elements.resize(at_symbols + how_many(wanted.symbols));
+  characters.elements.resize((characters.word ? 1 : 0) + how_many(wanted));
   const std::span<char> e(characters.elements);
+  std::size_t at = 0;
   if (characters.word) {
-    e[0] = word_marker;
+    e[at++] = word_marker;
   }
-  draw(e.subspan(at_letters, at_numbers - at_letters), letters, random);
-  draw(e.subspan(at_numbers, at_symbols - at_numbers), numbers, random);
-  draw(e.subspan(at_symbols), symbols, random);
+  for (const std::size_t kind : drawing_order) {
+    const std::size_t of_kind = how_many(wanted[kind]);
+    draw(e.subspan(at, of_kind), kinds[kind].pool, random);
+    at += of_kind;
+  }
   return characters;
 }
 
 element_list compose_shuffled(std::optional<std::string_view> word, const counts& wanted,
                               random_source& random, unsigned bucket_bits) {
-  // The kinds in the order compose() lays them out: the word, letters, digits, symbols.
-  constexpr std::size_t kinds = 4;
-  const std::size_t of_kind[kinds] = {word ? std::size_t{1} : 0, how_many(wanted.letters),
-                                      how_many(wanted.numbers), how_many(wanted.symbols)};
-  const std::string_view pool_of[kinds] = {{}, letters, numbers, symbols};
+  // The word, then the parts in the order compose() lays them out.
+  constexpr std::size_t parts = 1 + kind_count;
+  std::size_t of_part[parts] = {word ? std::size_t{1} : 0};
+  std::string_view pool_of[parts] = {};
+  for (std::size_t k = 0; k < kind_count; ++k) {
+    of_part[1 + k] = how_many(wanted[drawing_order[k]]);
+    pool_of[1 + k] = kinds[drawing_order[k]].pool;
+  }
   const std::size_t buckets = std::size_t{1} << bucket_bits;
-  // tally[b * kinds + k]: how many elements of kind k went to bucket b. It tells where each
+  // tally[b * parts + k]: how many elements of part k went to bucket b. It tells where each
   // kind ends up, so it lives in locked pages and is wiped when freed.
-  secret_vector<std::uint32_t> tally(buckets * kinds);
+  secret_vector<std::uint32_t> tally(buckets * parts);
   std::size_t total = 0;
-  for (std::size_t k = 0; k < kinds; ++k) {
-    for (std::size_t i = 0; i < of_kind[k]; ++i) {
-      ++tally[(random() >> (8 - bucket_bits)) * kinds + k];
+  for (std::size_t k = 0; k < parts; ++k) {
+    for (std::size_t i = 0; i < of_part[k]; ++i) {
+      ++tally[(random() >> (8 - bucket_bits)) * parts + k];
     }
-    total += of_kind[k];
+    total += of_part[k];
   }
   element_list characters{word, {}};
   characters.elements.resize(total);
   std::size_t start = 0;
   for (std::size_t b = 0; b < buckets; ++b) {
-    const std::uint32_t* const here = tally.data() + b * kinds;
+    const std::uint32_t* const here = tally.data() + b * parts;
     std::size_t end = start;
     if (here[0] != 0) {
       characters.elements[end++] = word_marker;
     }
-    for (std::size_t k = 1; k < kinds; ++k) {
+    for (std::size_t k = 1; k < parts; ++k) {
       draw(std::span<char>(characters.elements).subspan(end, here[k]), pool_of[k], random);
       end += here[k];
     }

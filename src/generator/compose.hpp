@@ -1,10 +1,10 @@
 // compose.hpp — the element list of one game, built from the word and the counts.
 #pragma once
 
-#include <cstdint>
 #include <optional>
 #include <string_view>
 
+#include "generator/kinds.hpp"
 #include "random/random_source.hpp"
 #include "secrets/locked_pages.hpp"
 
@@ -21,16 +21,9 @@ struct element_list {
 
 inline constexpr char word_marker = '\0';
 
-// How many characters of each kind a password holds, in the order the questions ask for them.
-struct counts {
-  std::int64_t letters = 0;
-  std::int64_t symbols = 0;
-  std::int64_t numbers = 0;
-};
-
-// The list before the shuffle: the word first (when there is one), then the letters, then the
-// digits, then the symbols `wanted`, each drawn uniformly from its pool. A count of 0 or less
-// draws none of its kind.
+// The list before the shuffle: the word first (when there is one), then the characters `wanted`
+// of each kind in drawing_order (the letters, the digits, the symbols), each drawn uniformly from
+// its pool. A count of 0 or less draws none of its kind.
 element_list compose(std::optional<std::string_view> word, const counts& wanted,
                      random_source& random);
 

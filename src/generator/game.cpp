@@ -11,12 +11,6 @@
 
 namespace {
 
-constexpr std::string_view letters_question =
-    "So, now, how many LETTERS would you like in your new password?\n\n\n\n\n";
-constexpr std::string_view symbols_question =
-    "\n\nAnd how many SYMBOLS would please you?\n\n\n\n\n";
-constexpr std::string_view numbers_question =
-    "\n\nThen, how many NUMBERS would be your key to happiness?\n\n\n\n\n";
 constexpr std::string_view word_question =
     "\n\nFinally, is there a particular WORD \n"
     "that you would like to see at a random place of your password? \n\n"
@@ -88,11 +82,11 @@ bool declines_word(std::string_view answer) {
 }  // namespace
 
 bool game(console& io, random_source& random) {
-  counts wanted;
-  if (!ask_count(io, letters_question, wanted.letters) ||
-      !ask_count(io, symbols_question, wanted.symbols) ||
-      !ask_count(io, numbers_question, wanted.numbers)) {
-    return false;
+  counts wanted{};
+  for (std::size_t kind = 0; kind < kind_count; ++kind) {
+    if (!ask_count(io, kinds[kind].question, wanted[kind])) {
+      return false;
+    }
   }
   std::optional<std::string_view> your_word = ask_word(io);
   if (!your_word) {
@@ -103,9 +97,10 @@ bool game(console& io, random_source& random) {
   }
 
   // The password is written in its pieces, straight from the element list: a large one is then
-  // never copied into a second buffer. The random bytes left over are wiped before it is shown,
-  // the typed word once it is rendered, and each piece once the console has taken it.
+  // never copied into a second buffer. The random bytes, drawn or not, are wiped before it is
+  // shown, the typed word once it is rendered, and each piece once the console has taken it.
   password made = make_password(your_word, wanted, random);
+  random.discard();
   io.forget_answer();
   io.print_text(
       {announcement_prefix, made.before(), made.word(), made.after(), announcement_suffix});

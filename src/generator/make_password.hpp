@@ -9,8 +9,8 @@
 #include "random/random_source.hpp"
 
 // Draws the characters `wanted` from `random`, shuffles them with `word` (when there is one) and
-// renders the password, its pieces ready to be written in order. The random bytes left over are
-// wiped before it returns (random.discard()). The password keeps no view of `word`: once it is
-// made, the word's memory can be wiped.
+// renders the password, its pieces ready to be written in order. The random bytes it drew are
+// wiped before it returns (random.forget_drawn()); those not drawn stay for the next password.
+// The password keeps no view of `word`: once it is made, the word's memory can be wiped.
 password make_password(std::optional<std::string_view> word, const counts& wanted,
                        random_source& random);

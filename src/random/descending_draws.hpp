@@ -38,12 +38,6 @@ class descending_draws {
     start_width();
   }
 
-  // Fills `out` with one draw after another.
-  void next(std::span<std::uint32_t> out) {
-    std::size_t at = 0;
-    each(out.size(), [out, &at](std::uint32_t draw) { out[at++] = draw; });
-  }
-
   // Makes the next `count` draws, handing each in turn to `take`, so that a caller that uses
   // each draw at once (the shuffle) keeps none of them in memory.
   template <class Take>

@@ -28,9 +28,6 @@ class linux_random {
   // Fills the whole of `out`, or throws.
   void fill(std::span<std::uint8_t> out);
 
-  // True once the call has been found unavailable and the device is read instead.
-  bool reads_device() const { return device_ >= 0; }
-
  private:
   void open_device(int call_error);
   void read_device(std::span<std::uint8_t> out) const;

@@ -49,11 +49,6 @@ inline bool split_into_draws(std::uint64_t r, const draw_plan& plan, std::uint8_
   return low >= plan.threshold;
 }
 
-// All plan.count digits.
-inline bool split_into_draws(std::uint64_t r, const draw_plan& plan, std::uint8_t* out) {
-  return split_into_draws(r, plan, out, plan.count);
-}
-
 // Fills `out` with exactly uniform, independent draws below `bound` (at most 256) from `random`,
 // by the plan for seven bytes a try: fewer bytes than that many calls of random.below(bound).
 void fill_below(random_source& random, std::uint32_t bound, std::span<std::uint8_t> out);

@@ -11,26 +11,25 @@
 // A uniform random bit generator of single bytes. The bytes come in blocks from a filler: the
 // operating system's CSPRNG in the program (fill_from_os, which main() passes), a scripted or
 // seeded one in tests. Blocks start small, so a short game asks the kernel for little, and grow to
-// a cap, so a large one makes few system calls. Each block overwrites the one before in the same
-// memory, and discard() wipes what is left, so that no random byte outlives the game it was taken
-// for. A draw of several bytes across the end of a block is read in one piece: the bytes the block
-// has left for it are moved to just before the next block, which the filler then writes, so that
-// none of them sits in a register (which the filler may save on the stack) during the call.
+// a cap, so a large one, or many passwords of the command line, make few system calls. Each block
+// overwrites the one before in the same memory; forget_drawn() wipes the bytes drawn so far and
+// discard() every byte, so that no random byte outlives the password it was drawn for. A draw of
+// several bytes across the end of a block is read in one piece: the bytes the block has left for
+// it are moved to just before the next block, which the filler then writes, so that none of them
+// sits in a register (which the filler may save on the stack) during the call.
 class random_source {
  public:
   using result_type = std::uint8_t;
   // Fills the whole span with random bytes, or throws.
   using filler = std::function<void(std::span<std::uint8_t>)>;
 
-  // The size of the first block of a game, and of the block the constructor takes; each later
-  // block of a game is twice the one before, up to the largest.
+  // The size of the first block, and of the block the constructor takes; each later block is
+  // twice the one before, up to the largest.
   static constexpr std::size_t first_block_size = 256;
   static constexpr std::size_t largest_block_size = std::size_t{64} * 1024;
 
   // Takes one block at once and wipes it, so that a filler that cannot deliver fails here.
-  // `first_block` (1 to largest_block_size) replaces first_block_size: the command line's many
-  // small passwords, each starting a fresh block, ask for little more than one of them draws.
-  explicit random_source(filler fill, std::size_t first_block = first_block_size);
+  explicit random_source(filler fill);
   ~random_source();
   random_source(const random_source&) = delete;
   random_source& operator=(const random_source&) = delete;
@@ -42,13 +41,18 @@ class random_source {
   // below: the compiler then keeps it out of the loops that draw byte after byte.
   result_type operator()() {
     if (next_ == end_) [[unlikely]] {
-      refill(1);
+      refill();
     }
     return room_[next_++];
   }
 
-  // Wipes the block, used and unused bytes alike; the next draw takes a fresh block of the
-  // smallest size.
+  // Wipes every byte drawn so far; the unread ones stay for the next draws, from the same block.
+  // The command line's passwords follow one another so, each a few dozen bytes of the block.
+  void forget_drawn();
+
+  // Wipes the block, drawn and unread bytes alike; the next draw takes a fresh block of the
+  // smallest size. The dialogue does so after each game, so that nothing random waits in memory
+  // while the next game's questions are asked.
   void discard();
 
   // A uniform whole number from 0 to bound - 1, exactly; 0 when bound is 0 or 1.
@@ -75,7 +79,7 @@ class random_source {
   // many draws reads them through a local pointer, then moves past those it used with skip().
   std::span<const std::uint8_t> unread(std::size_t at_least = 1) {
     if (end_ - next_ < at_least) [[unlikely]] {
-      refill(at_least);
+      refill();
     }
     return {room_.data() + next_, end_ - next_};
   }
@@ -87,9 +91,10 @@ class random_source {
            std::uint32_t{p[3]};
   }
 
-  // Takes blocks until `at_least` bytes are unread, the unread ones kept: moved to the end of the
-  // room in front of the block, which holds nothing else.
-  void refill(std::size_t at_least);
+  // Takes the next block, the unread bytes kept: moved to the end of the room in front of the
+  // block, which holds nothing else. Every block holds a whole draw.
+  void refill();
+  static_assert(first_block_size >= longest_draw, "one refill leaves a whole draw unread");
 
   // The room in front of the block for the bytes a refill keeps, fewer than longest_draw; eight,
   // so that the block starts on a boundary of eight bytes.
@@ -97,15 +102,15 @@ class random_source {
   static_assert(longest_draw <= kept_room, "the kept room holds what a refill keeps");
 
   filler fill_;
-  // The size of a block after discard() and of the constructor's.
-  std::size_t first_block_;
   // Room for the kept bytes and the largest block, taken once, in locked pages of its own: a
   // block grows in place, from offset kept_room, and is never moved.
   secret_vector<std::uint8_t> room_;
   // The size of the current block, 0 before the first one and after discard().
   std::size_t size_ = 0;
   // room_[next_, end_) is unread: the bytes kept in front of the block, then the block's own.
+  // Everything before wiped_to_ is zeros; room_[wiped_to_, next_) has been drawn since.
   std::size_t next_ = kept_room;
+  std::size_t wiped_to_ = kept_room;
   std::size_t end_ = kept_room;
 };
 

@@ -13,17 +13,3 @@ template <class T>
 void wipe(std::span<T> bytes) noexcept {
   wipe(static_cast<void*>(bytes.data()), bytes.size_bytes());
 }
-
-// Wipes a local array when it goes out of scope, however the scope is left.
-class wiped_on_exit {
- public:
-  template <class T, std::size_t N>
-  explicit wiped_on_exit(T (&array)[N]) : data_(array), size_(sizeof array) {}
-  ~wiped_on_exit() { wipe(data_, size_); }
-  wiped_on_exit(const wiped_on_exit&) = delete;
-  wiped_on_exit& operator=(const wiped_on_exit&) = delete;
-
- private:
-  void* data_;
-  std::size_t size_;
-};

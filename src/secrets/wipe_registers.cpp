@@ -3,69 +3,36 @@
 
 #if defined(__x86_64__)
 
-#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 33))
-#define SNORKELBUN_GLIBC_CPUID 1
-// glibc's record of the cpuid leaves it read at start-up, as <sys/platform/x86.h> gives it (that
-// header's inline functions are C, which clang does not take as C++): for each leaf, the four
-// registers as reported, then as glibc uses them. Leaf 1 is its record 0, leaf 7 its record 1.
-struct glibc_cpuid_leaf {
-  unsigned reported[4];  // eax, ebx, ecx, edx
-  unsigned used[4];
-};
-extern "C" const glibc_cpuid_leaf* __x86_get_cpuid_feature_leaf(  // NOLINT(*-reserved-identifier)
-    unsigned record);
-#endif
-
 namespace {
 
 // Which vector registers the CPU has and the system saves for the process, by cpuid and xgetbv.
 enum class vector_registers { sse, avx, avx512, avx512_without_vl };
 
-// The CPU's features that tell its vector registers, as cpuid reports them.
-struct cpu_features {
-  cpu_features();
-  bool osxsave = false;
-  bool avx = false;
-  bool avx512f = false;
-  bool avx512vl = false;
-};
-
-#if defined(SNORKELBUN_GLIBC_CPUID)
-// glibc 2.33 and later has asked cpuid at start-up and kept the answers; each cpuid traps to the
-// hypervisor in a virtual machine, several microseconds.
-cpu_features::cpu_features() {
-  const glibc_cpuid_leaf& leaf_1 = *__x86_get_cpuid_feature_leaf(0);
-  const glibc_cpuid_leaf& leaf_7 = *__x86_get_cpuid_feature_leaf(1);
-  osxsave = (leaf_1.reported[2] & (1u << 27)) != 0;
-  avx = (leaf_1.reported[2] & (1u << 28)) != 0;
-  avx512f = (leaf_7.reported[1] & (1u << 16)) != 0;
-  avx512vl = (leaf_7.reported[1] & (1u << 31)) != 0;
-}
-#else
-cpu_features::cpu_features() {
+// What cpuid leaf `leaf` (subleaf 0) reports: eax, ebx, ecx, edx.
+struct cpuid_leaf {
   unsigned a = 0;
-  // cppcheck-suppress variableScope
   unsigned b = 0;
   unsigned c = 0;
   unsigned d = 0;
-  __asm__("cpuid" : "=a"(a), "=b"(b), "=c"(c), "=d"(d) : "a"(0), "c"(0));
-  const unsigned highest_leaf = a;
-  __asm__("cpuid" : "=a"(a), "=b"(b), "=c"(c), "=d"(d) : "a"(1), "c"(0));
-  osxsave = (c & (1u << 27)) != 0;
-  avx = (c & (1u << 28)) != 0;
-  if (highest_leaf >= 7) {
-    __asm__("cpuid" : "=a"(a), "=b"(b), "=c"(c), "=d"(d) : "a"(7), "c"(0));
-    avx512f = (b & (1u << 16)) != 0;
-    avx512vl = (b & (1u << 31)) != 0;
-  }
+};
+cpuid_leaf cpuid(unsigned leaf) {
+  cpuid_leaf r;
+  __asm__("cpuid" : "=a"(r.a), "=b"(r.b), "=c"(r.c), "=d"(r.d) : "a"(leaf), "c"(0));
+  return r;
 }
-#endif
 
+// Asked once a run: a cpuid traps to the hypervisor in a virtual machine, a microsecond or so.
 vector_registers vector_registers_here() {
-  const cpu_features cpu;
-  if (!cpu.osxsave || !cpu.avx) {
+  const unsigned highest_leaf = cpuid(0).a;
+  const cpuid_leaf leaf_1 = cpuid(1);
+  const bool osxsave = (leaf_1.c & (1u << 27)) != 0;
+  const bool avx = (leaf_1.c & (1u << 28)) != 0;
+  if (!osxsave || !avx) {
     return vector_registers::sse;
   }
+  const cpuid_leaf leaf_7 = highest_leaf >= 7 ? cpuid(7) : cpuid_leaf{};
+  const bool avx512f = (leaf_7.b & (1u << 16)) != 0;
+  const bool avx512vl = (leaf_7.b & (1u << 31)) != 0;
   unsigned saved = 0;
   unsigned saved_high = 0;
   __asm__("xgetbv" : "=a"(saved), "=d"(saved_high) : "c"(0));
@@ -74,10 +41,10 @@ vector_registers vector_registers_here() {
   if ((saved & sse_and_avx_state) != sse_and_avx_state) {
     return vector_registers::sse;
   }
-  if (!cpu.avx512f || (saved & avx512_state) != avx512_state) {
+  if (!avx512f || (saved & avx512_state) != avx512_state) {
     return vector_registers::avx;
   }
-  return cpu.avx512vl ? vector_registers::avx512 : vector_registers::avx512_without_vl;
+  return avx512vl ? vector_registers::avx512 : vector_registers::avx512_without_vl;
 }
 
 }  // namespace

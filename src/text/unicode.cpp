@@ -95,8 +95,4 @@ bool is_white_space(char32_t cp) {
   return find(white_space_ranges, cp) != nullptr;
 }
 
-const char* version() {
-  return unicode_version;
-}
-
 }  // namespace unicode

@@ -13,7 +13,4 @@ int decimal_digit_value(char32_t cp);
 // True for the characters with the White_Space property.
 bool is_white_space(char32_t cp);
 
-// The Unicode version the tables were generated from, e.g. "18.0.0".
-const char* version();
-
 }  // namespace unicode
