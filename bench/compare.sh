@@ -386,8 +386,8 @@ scaling 3000000 6 1
 # The command line's password form in bulk: a million passwords of 8 letters, 4 symbols and 4
 # digits in one process, against pwgen's million of 16 characters (20 times faster wanted) and
 # against head -c of the bytes their draws take (within 3 times); and its peak memory, the same
-# for ten thousand as for a million. The program takes 48 bytes of the kernel's for each password
-# (a fresh block each, of which the draws use about 37).
+# for ten thousand as for a million. The passwords draw their bytes one after another from the
+# random source's blocks, so the program takes about as many of the kernel's bytes as they use.
 bulk_bytes=$(awk -v b="$(random_bytes 8 4 4 0)" 'BEGIN { printf "%.0f", b * 1000000 }')
 bulk_command() { echo "$program --letters 8 --symbols 4 --numbers 4 --count $1 > /dev/null"; }
 compare "a million passwords vs pwgen" "$(bulk_command 1000000)" \
