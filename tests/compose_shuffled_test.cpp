@@ -76,7 +76,8 @@ TEST(compose_shuffled, puts_every_order_of_three_elements_in_two_buckets_equally
           }
         }
         random.discard();
-        const element_list characters = compose_shuffled("w", counts{1, 0, 1}, random, 1);
+        const element_list characters =
+            compose_shuffled("w", counts{1, 0, 1}, fixed_pools, random, 1);
         const std::string kinds = kinds_of(characters);
         ASSERT_EQ(random(), 0x5A) << "pattern " << pattern << ": took the bytes worked out";
         weight_of[kinds] += weight;
@@ -93,7 +94,7 @@ TEST(compose_shuffled, puts_every_order_of_three_elements_in_two_buckets_equally
 // positions equally often.
 TEST(compose_shuffled, keeps_the_counts_and_puts_the_word_anywhere) {
   random_source random(fill_from_os);
-  const element_list large = compose_shuffled("w", counts{70000, 3000, 500}, random);
+  const element_list large = compose_shuffled("w", counts{70000, 3000, 500}, fixed_pools, random);
   const std::string kinds = kinds_of(large);
   EXPECT_EQ(std::count(kinds.begin(), kinds.end(), 'W'), 1);
   EXPECT_EQ(std::count(kinds.begin(), kinds.end(), 'L'), 70000);
@@ -103,7 +104,7 @@ TEST(compose_shuffled, keeps_the_counts_and_puts_the_word_anywhere) {
   constexpr int rounds = 30000;
   std::vector<std::uint64_t> word_at(300);
   for (int round = 0; round < rounds; ++round) {
-    const element_list small = compose_shuffled("w", counts{299, 0, 0}, random);
+    const element_list small = compose_shuffled("w", counts{299, 0, 0}, fixed_pools, random);
     ++word_at[kinds_of(small).find('W')];
   }
   EXPECT_LT(chi_square(word_at, std::vector<double>(300, rounds / 300.0)), chi_square_limit(299));

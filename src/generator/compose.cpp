@@ -30,8 +30,8 @@ void draw(std::span<char> out, std::string_view pool, random_source& random) {
 }  // namespace
 
 element_list compose(std::optional<std::string_view> word, const counts& wanted,
-                     random_source& random) {
-  element_list characters{word, {}};
+                     const pool_set& pools, random_source& random) {
+  element_list characters{word, {}, pools.spelled};
   characters.elements.resize((characters.word ? 1 : 0) + how_many(wanted));
   const std::span<char> e(characters.elements);
   std::size_t at = 0;
@@ -40,21 +40,21 @@ element_list compose(std::optional<std::string_view> word, const counts& wanted,
   }
   for (const std::size_t kind : drawing_order) {
     const std::size_t of_kind = how_many(wanted[kind]);
-    draw(e.subspan(at, of_kind), kinds[kind].pool, random);
+    draw(e.subspan(at, of_kind), pools.members[kind], random);
     at += of_kind;
   }
   return characters;
 }
 
 element_list compose_shuffled(std::optional<std::string_view> word, const counts& wanted,
-                              random_source& random, unsigned bucket_bits) {
+                              const pool_set& pools, random_source& random, unsigned bucket_bits) {
   // The word, then the parts in the order compose() lays them out.
   constexpr std::size_t parts = 1 + kind_count;
   std::size_t of_part[parts] = {word ? std::size_t{1} : 0};
   std::string_view pool_of[parts] = {};
   for (std::size_t k = 0; k < kind_count; ++k) {
     of_part[1 + k] = how_many(wanted[drawing_order[k]]);
-    pool_of[1 + k] = kinds[drawing_order[k]].pool;
+    pool_of[1 + k] = pools.members[drawing_order[k]];
   }
   const std::size_t buckets = std::size_t{1} << bucket_bits;
   // tally[b * parts + k]: how many elements of part k went to bucket b. It tells where each
@@ -67,7 +67,7 @@ element_list compose_shuffled(std::optional<std::string_view> word, const counts
     }
     total += of_part[k];
   }
-  element_list characters{word, {}};
+  element_list characters{word, {}, pools.spelled};
   characters.elements.resize(total);
   std::size_t start = 0;
   for (std::size_t b = 0; b < buckets; ++b) {

@@ -16,12 +16,12 @@ constexpr std::size_t bucketed_from = std::size_t{1} << 16;
 }  // namespace
 
 password make_password(std::optional<std::string_view> word, const counts& wanted,
-                       random_source& random) {
+                       const pool_set& pools, random_source& random) {
   element_list characters;
   if (how_many(wanted) >= bucketed_from) {
-    characters = compose_shuffled(word, wanted, random);
+    characters = compose_shuffled(word, wanted, pools, random);
   } else {
-    characters = compose(word, wanted, random);
+    characters = compose(word, wanted, pools, random);
     shuffle(characters.elements, random);
   }
   random.forget_drawn();
