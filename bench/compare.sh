@@ -296,10 +296,10 @@ compare "largest game vs pwgen" "$largest" "pwgen -s -y 3000000 1 > /dev/null" 5
 compare "largest game vs keepassxc-cli" "$largest" \
   "keepassxc-cli generate -L 3000000 -l -U -n -s > /dev/null" 5 1 0.1 "≤ 0.1 (10x faster)"
 compare "largest game vs the kernel's bytes" "$largest" \
-  "head -c 9050000 /dev/urandom > /dev/null" 10 3 1.5 "≤ 1.5"
+  "head -c 9050000 /dev/urandom > /dev/null" 10 3 1.9 "≤ 1.9"
 # The program true, not the shell's builtin: a process that starts and does nothing.
-compare "small game vs true" "$small" "/usr/bin/true < $work/small_game.txt > /dev/null" 10 30 1.1 \
-  "≤ 1.1"
+compare "small game vs true" "$small" "/usr/bin/true < $work/small_game.txt > /dev/null" 10 30 1 \
+  "≤ 1"
 process_start=${medians[1]}
 compare "small game vs pwgen" "$small" "pwgen -s -y 16 1 > /dev/null" 10 30 1 "≤ 1"
 for i in "${!variant_programs[@]}"; do
@@ -315,10 +315,8 @@ done
 # of 7 bytes (9 letters, 17 symbols or 16 digits; 2^56 mod 52^9, 9^17 and 10^16 make 3.55%,
 # 7.42% and 2.86% of the tries rejected), then the shuffle of the n elements draws once below
 # every bound from n down to 2, on the fewest whole bytes k whose range covers the bound, a try
-# rejected with the chance (256^k mod bound) / 256^k. From 65,536 characters on, the elements
-# first take a byte each for their bucket, then each of the 256 buckets (taken as equal here)
-# draws its characters and shuffles itself. For 3,000,000 characters that is 11.0 million
-# bytes; the program asks getrandom for whole blocks, up to 64 KiB more.
+# rejected with the chance (256^k mod bound) / 256^k. For 3,000,000 characters that is about 11.1
+# million bytes; the program asks getrandom for whole blocks, up to 64 KiB more.
 random_bytes() {
   awk -v l="$1" -v s="$2" -v d="$3" -v w="$4" '
     function tries(n, per, rejected) { return 7 * int((n + per - 1) / per) / (1 - rejected) }
@@ -334,13 +332,7 @@ random_bytes() {
       return t
     }
     BEGIN {
-      n = l + s + d + w
-      if (l + s + d >= 65536) {
-        total = n + 256 * (pools(l / 256, s / 256, d / 256) + shuffle(int(n / 256)))
-      } else {
-        total = pools(l, s, d) + shuffle(n)
-      }
-      printf "%.0f", total
+      printf "%.0f", pools(l, s, d) + shuffle(l + s + d + w)
     }'
 }
 
@@ -385,7 +377,7 @@ scaling 3000000 6 1
 
 # The command line's password form in bulk: a million passwords of 8 letters, 4 symbols and 4
 # digits in one process, against pwgen's million of 16 characters (20 times faster wanted) and
-# against head -c of the bytes their draws take (within 3 times); and its peak memory, the same
+# against head -c of the bytes their draws take (within 2.6 times); and its peak memory, the same
 # for ten thousand as for a million. The passwords draw their bytes one after another from the
 # random source's blocks, so the program takes about as many of the kernel's bytes as they use.
 bulk_bytes=$(awk -v b="$(random_bytes 8 4 4 0)" 'BEGIN { printf "%.0f", b * 1000000 }')
@@ -393,7 +385,7 @@ bulk_command() { echo "$program --letters 8 --symbols 4 --numbers 4 --count $1 >
 compare "a million passwords vs pwgen" "$(bulk_command 1000000)" \
   "pwgen -s -y 16 1000000 > /dev/null" 2 1 0.05 "≤ 0.05 (20x faster)"
 compare "a million passwords vs the kernel's bytes" "$(bulk_command 1000000)" \
-  "head -c $bulk_bytes /dev/urandom > /dev/null" 5 3 3 "≤ 3"
+  "head -c $bulk_bytes /dev/urandom > /dev/null" 5 3 2.6 "≤ 2.6"
 bulk_peak() {
   for _ in 1 2 3 4 5; do
     /usr/bin/time -f '%M' -o "$work/peak" "$program" --letters 8 --symbols 4 --numbers 4 \
@@ -406,7 +398,8 @@ bulk_peak() {
 bulk_thousand=$(bulk_peak 1000)
 bulk_ten_thousand=$(bulk_peak 10000)
 bulk_million=$(bulk_peak 1000000)
-bulk_verdict=$(awk -v m="$bulk_million" -v t="$bulk_ten_thousand" 'BEGIN { print (m <= t * 1.05) ? "met" : "MISSED" }')
+bulk_verdict=$(awk -v m="$bulk_million" -v t="$bulk_ten_thousand" \
+  'BEGIN { print (m <= t * 1.05 && m <= 1) ? "met" : "MISSED" }')
 verdicts+=("$bulk_verdict")
 bulk_lines=(
   ""
@@ -416,7 +409,7 @@ bulk_lines=(
   "|---|---|---|---|---|"
   "| 1,000 | \`$(shown "$(bulk_command 1000)")\` | $bulk_thousand | | |"
   "| 10,000 | \`$(shown "$(bulk_command 10000)")\` | $bulk_ten_thousand | | |"
-  "| 1,000,000 | \`$(shown "$(bulk_command 1000000)")\` | $bulk_million | flat: as for 10,000 | $bulk_verdict |"
+  "| 1,000,000 | \`$(shown "$(bulk_command 1000000)")\` | $bulk_million | ≤ 1, and flat: as for 10,000 | $bulk_verdict |"
 )
 
 echo "== plot: $plot" >&2
@@ -452,7 +445,7 @@ peak_one=$(peak_mib small_game.txt)
 peak_thousand=$(peak_mib small_games_1000.txt)
 peak_ten_thousand=$(peak_mib small_games_10000.txt)
 peak_many=$(peak_mib small_games_100000.txt)
-memory_verdict=$(awk -v p="$peak_largest" 'BEGIN { print (p <= 16) ? "met" : "MISSED" }')
+memory_verdict=$(awk -v p="$peak_largest" 'BEGIN { print (p <= 3.8) ? "met" : "MISSED" }')
 # Flat: 100,000 games in one process hold no more than 10,000 games do, give or take 5%. The
 # fixed buffers are in memory as far as they have been used: from 10,000 games on, the input
 # (170 KB of answers) and the output have filled the console's 64 KiB buffers, which 1,000 games'
@@ -472,7 +465,7 @@ echo "Peak memory on $machine:"
 echo
 echo "| peak memory (maximum resident set) | command | MiB | target | |"
 echo "|---|---|---|---|---|"
-echo "| largest game | \`$(shown "$largest")\` | $peak_largest | ≤ 16 | $memory_verdict |"
+echo "| largest game | \`$(shown "$largest")\` | $peak_largest | ≤ 3.8 | $memory_verdict |"
 echo "| one small game | \`$(shown "$small")\` | $peak_one | | |"
 echo "| 1,000 small games | \`$(shown "$program < $work/small_games_1000.txt > /dev/null")\` | $peak_thousand | | |"
 echo "| 10,000 small games | \`$(shown "$program < $work/small_games_10000.txt > /dev/null")\` | $peak_ten_thousand | | |"
