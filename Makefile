@@ -95,26 +95,32 @@ dist:  ## writes the sources of the commit checked out as a tarball
 	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
 	cmake --build $(BUILD) --target dist
 
-# The micro-benchmarks and the whole-process comparison; never part of `make test`.
-bench-build:  ## builds the micro-benchmarks
+# The micro-benchmarks and the whole-process comparison; never part of `make test`. bench-build
+# also checks that every patch of bench/without/ still applies to the work tree, so that one gone
+# stale fails (bench/without/README says how to refresh it).
+bench-build:  ## builds the micro-benchmarks, checks that the patches apply
 	bench/install_tools.sh library
+	bash bench/without.sh check
 	$(call configure,$(BUILD),-DSNORKELBUN_BUILD_BENCHMARKS=ON)
 	cmake --build $(BUILD) --target snorkelbun micro_benchmarks -j $(JOBS)
 
-# Besides the program, `make bench` times two other builds of it: the package's, with the C
-# library shared, and one without the hardening flags (the compiler's own defaults, PIE on Debian,
-# still apply). Its tables go to
-# standard output and to $(BUILD)/bench/compare.md, its plot to $(BUILD)/bench/bench-scaling.svg;
-# the work tree is left as it was. `make bench-readme` runs the same and then puts that plot and
-# those tables into README (doc/bench-scaling.svg and README's three tables of Performance).
+# Besides the program, `make bench` times other builds of it: one without the hardening flags
+# (the compiler's own defaults, PIE on Debian, still apply), and for each piece of the program
+# that exists only for speed, the program without it: the sources with bench/without/PIECE.patch
+# applied, in $(BUILD)-without/PIECE/ (bench/without.sh). Its tables go to standard output and to
+# $(BUILD)/bench/compare.md, its plot to $(BUILD)/bench/bench-scaling.svg; the work tree is left
+# as it was. `make bench-readme` runs the same and then puts that plot and those tables into
+# README (doc/bench-scaling.svg and README's tables of Performance).
 BENCH_OUT = $(BUILD)/bench
-bench: bench-build package-build  ## runs the micro-benchmarks and the whole-process comparison
+bench: bench-build  ## runs the micro-benchmarks and the whole-process comparison
 	$(call configure,$(BUILD)-unhardened,-DSNORKELBUN_HARDENING=OFF)
 	cmake --build $(BUILD)-unhardened --target snorkelbun -j $(JOBS)
-	$(BUILD)/bench/micro_benchmarks
 	@mkdir -p $(BENCH_OUT)
+	JOBS=$(JOBS) CMAKE_FLAGS="$(CMAKE_FLAGS)" bash bench/without.sh build $(BUILD) \
+	  >$(BENCH_OUT)/without.txt
+	$(BUILD)/bench/micro_benchmarks
 	PLOT=$(BENCH_OUT)/bench-scaling.svg bench/compare.sh $(BUILD)/snorkelbun \
-	  shared-libc=$(PACKAGE_BUILD)/snorkelbun unhardened=$(BUILD)-unhardened/snorkelbun \
+	  unhardened=$(BUILD)-unhardened/snorkelbun $$(cat $(BENCH_OUT)/without.txt) \
 	  >$(BENCH_OUT)/compare.md
 	@cat $(BENCH_OUT)/compare.md
 
@@ -128,7 +134,7 @@ unicode-tables:  ## regenerates the Unicode tables from the Unicode data
 
 # Every folder the targets here build into.
 clean:  ## removes every build folder these targets build into
-	rm -rf $(BUILD) $(PACKAGE_BUILD) $(BUILD)-unhardened $(CROSS_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(PACKAGE_BUILD) $(BUILD)-unhardened $(BUILD)-without $(CROSS_BUILD) $(FUZZ_BUILD)
 
 # Builds for macOS (x86-64, arm64) and for Linux on aarch64 and s390x, the Linux ones run under
 # qemu-user: tools/cross.sh, in $(CROSS_BUILD)/.

@@ -96,22 +96,17 @@ TEST(compose, draws_each_index_from_the_pool_it_is_given) {
   }
 }
 
-// compose_shuffled draws from the pools it is given as compose does, and both hand the element
-// list the pools' spelling.
-TEST(compose, both_ways_of_composing_draw_from_the_pools_given) {
+// compose draws from the pools it is given and hands the element list the pools' spelling.
+TEST(compose, draws_from_the_pools_given) {
   const std::string_view spelled[] = {"\xc3\xa9", "\xe2\x82\xac"};
   const pool_set pools{{"\x01", "\x02", ""}, spelled};
-  for (const bool bucketed : {false, true}) {
-    SCOPED_TRACE(bucketed ? "compose_shuffled" : "compose");
-    random_source random = all_ones();
-    element_list characters = bucketed ? compose_shuffled("w", counts{3, 2, 0}, pools, random, 1)
-                                       : compose("w", counts{3, 2, 0}, pools, random);
-    std::string elements = text_of(characters.elements);
-    std::sort(elements.begin(), elements.end());
-    EXPECT_EQ(elements, std::string(1, word_marker) + "\x01\x01\x01\x02\x02");
-    EXPECT_EQ(characters.spelled.data(), std::data(spelled));
-    EXPECT_EQ(characters.spelled.size(), std::size(spelled));
-  }
+  random_source random = all_ones();
+  element_list characters = compose("w", counts{3, 2, 0}, pools, random);
+  std::string elements = text_of(characters.elements);
+  std::sort(elements.begin(), elements.end());
+  EXPECT_EQ(elements, std::string(1, word_marker) + "\x01\x01\x01\x02\x02");
+  EXPECT_EQ(characters.spelled.data(), std::data(spelled));
+  EXPECT_EQ(characters.spelled.size(), std::size(spelled));
 }
 
 // Each pool member is drawn with equal frequency from the operating system's source.

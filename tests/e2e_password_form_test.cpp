@@ -378,7 +378,7 @@ TEST(password_form, the_characters_options_leave_exactly_their_pools) {
 
 // Memory stays flat however many passwords are written: a million, each with a word, within
 // an address space of 16 MiB, in which a few bytes kept per password would run out, and with
-// the same peak resident set as a thousand.
+// the same peak resident set, within a quarter of a MiB, as a hundred thousand.
 TEST(password_form, a_million_passwords_in_flat_memory) {
   SKIP_UNLESS_ADDRESS_SPACE_CAN_BE_LIMITED();
   const auto run_count = [](const char* count) {
@@ -398,11 +398,14 @@ TEST(password_form, a_million_passwords_in_flat_memory) {
     EXPECT_EQ(err_file.read(), "") << count;
     return end.peak_rss_bytes;
   };
-  const std::uint64_t thousand = run_count("1000");
+  // By a hundred thousand passwords every buffer has been written whole (the output's 64 KiB,
+  // the random block's), and the C library's pages they use are in: what a million add is what
+  // they keep, which a byte a password would make 900 KB.
+  const std::uint64_t hundred_thousand = run_count("100000");
   const std::uint64_t million = run_count("1000000");
-  EXPECT_LT(million, thousand + (std::uint64_t{256} << 10))
-      << "peak resident set " << thousand << " bytes for a thousand passwords, " << million
-      << " for a million";
+  EXPECT_LT(million, hundred_thousand + (std::uint64_t{256} << 10))
+      << "peak resident set " << hundred_thousand << " bytes for a hundred thousand passwords, "
+      << million << " for a million";
 }
 
 // The largest count is taken, and its passwords flow within the same address space until their

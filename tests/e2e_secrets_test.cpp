@@ -2,6 +2,7 @@
 // program: no copy of a password, a word or the random bytes in its memory at the menu, no core
 // dump, and no read of its memory by another process of the same user.
 #include <arpa/inet.h>
+#include <elf.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <netinet/in.h>
@@ -690,6 +691,28 @@ TEST(secrets, a_refused_lock_is_said_before_the_password_is_written) {
   }
 }
 
+// True when `path` is an ELF program that names a dynamic loader (PT_INTERP), which opens the
+// shared libraries before the program's first instruction.
+bool has_a_dynamic_loader(const char* path) {
+  std::ifstream file(path, std::ios::binary);
+  Elf64_Ehdr header{};
+  if (!file.read(reinterpret_cast<char*>(&header), sizeof header) ||
+      std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 || header.e_ident[EI_CLASS] != ELFCLASS64) {
+    return false;
+  }
+  for (unsigned i = 0; i < header.e_phnum; ++i) {
+    Elf64_Phdr segment{};
+    file.seekg(static_cast<std::streamoff>(header.e_phoff + i * sizeof segment));
+    if (!file.read(reinterpret_cast<char*>(&segment), sizeof segment)) {
+      return false;
+    }
+    if (segment.p_type == PT_INTERP) {
+      return true;
+    }
+  }
+  return false;
+}
+
 // A tracer that held the program from its start keeps its hold after the program has made itself
 // non-dumpable: the program says so once, on standard error before its first question (or, in
 // the password form, before its password), and plays on; untraced, it says nothing. A program
@@ -732,6 +755,11 @@ TEST(secrets, a_tracer_from_the_start_or_a_check_undone_is_said_before_the_first
   };
   for (const auto& form : forms) {
     for (const auto& c : cases) {
+      if (c.open_files != 0 && has_a_dynamic_loader(SNORKELBUN_PROGRAM)) {
+        // Its loader needs a descriptor for the C library before the program runs at all.
+        std::cout << "skipped: " << c.why << ", for a program linked to the shared C library\n";
+        continue;
+      }
       for (const bool apart : {false, true}) {
         SCOPED_TRACE(std::string(form.why) + ", " + c.why +
                      (apart ? ", the streams apart" : ", the streams one file"));

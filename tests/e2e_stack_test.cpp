@@ -223,9 +223,8 @@ void stop_at_moments(live_program& program, std::uint32_t elements,
 // every system call it makes from its last answer until it writes its password, each refill of
 // the random block among them, so that the stops come at the same places however busy the
 // machine; then stopped every fifth of a millisecond, which adds moments between those calls as
-// often as the machine allows. Two games: the largest, shuffled in buckets, and one just below
-// the size for buckets, drawn whole and then shuffled whole, during which what its drawing left
-// on the stack would wait.
+// often as the machine allows. Two games: the largest, and one of 64,000 characters, whose
+// draws take a few blocks.
 TEST(stack, holds_no_draw_and_no_piece_of_the_list_while_a_large_game_runs) {
   SKIP_UNLESS_IN_REACH(look_at::memory);
 #if defined(__linux__)

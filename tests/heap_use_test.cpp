@@ -75,8 +75,8 @@ struct session_files {
 };
 
 // Refused answers, a long word that grows the input buffer, a game with a word, the advice page,
-// a game without one, a game large enough to be composed in buckets (70,000 characters), and the
-// end of input at the menu.
+// a game without one, a game of 70,000 characters, whose list is too large for the region of the
+// secret pages and is mapped apart, and the end of input at the menu.
 TEST(heap_use, a_whole_session_allocates_nothing_from_the_global_heap) {
   const std::string input = "yes\n\ntwelve\n3\n4\n\xff\n5\n" + std::string(300000, 'w') +
                             "\ni\n\n2\n2\n2\nit's mine\n\n1\n1\n1\nNo\n" +
@@ -100,8 +100,8 @@ TEST(heap_use, a_whole_session_allocates_nothing_from_the_global_heap) {
 
 // The password form with a word, several passwords of every kind, read from a file: from the
 // fixed pools, and from pools the options choose, a symbol set beyond ASCII among them, whose
-// characters are spelled out into a buffer of their own; and passwords large enough to be
-// composed in buckets (70,000 characters).
+// characters are spelled out into a buffer of their own; and passwords of 70,000 characters,
+// whose lists are mapped apart from the region of the secret pages.
 TEST(heap_use, the_password_form_allocates_nothing_from_the_global_heap) {
   const std::vector<std::string> argument_lists[] = {
       {"-l", "5", "-s", "3", "-n", "2", "-w", "-c", "3"},

@@ -30,14 +30,3 @@ inline constexpr char word_marker = '\0';
 // its pool in `pools`. A count of 0 or less draws none of its kind.
 element_list compose(std::optional<std::string_view> word, const counts& wanted,
                      const pool_set& pools, random_source& random);
-
-// The list of compose(word, wanted, pools) already in a uniformly random order, made a bucket at a
-// time so that a large list is shuffled in cache: every element gets a bucket, the top
-// `bucket_bits` (1 to 8) bits of one random byte, of which only the count of each kind in each
-// bucket is kept; then bucket after bucket its word marker and pool characters are drawn in place
-// and shuffled. A uniform bucket for each element and a uniform order within each bucket make a
-// uniformly random order of the whole list, as sorting by uniform keys with ties broken at random
-// does, and the characters of each kind are independent of where they land.
-element_list compose_shuffled(std::optional<std::string_view> word, const counts& wanted,
-                              const pool_set& pools, random_source& random,
-                              unsigned bucket_bits = 8);
