@@ -139,6 +139,7 @@ TEST(compose, draws_every_pool_member_uniformly) {
 // list it composed is copied out before it is wiped and freed.
 struct composed_on_a_stack {
   counts wanted;
+  element_list list;
   std::string elements;
   std::string stack;
 };
@@ -154,16 +155,27 @@ __attribute__((no_sanitize("address"))) std::string read_left(const volatile cha
   return bytes;
 }
 
+// Composes into `run.list` 64 KiB further down the stack than its caller, so that what runs once
+// compose() has returned (the list copied, wiped and freed, the source's block wiped, the thread's
+// end) runs above the stack compose() used, and leaves it as compose() left it.
+[[gnu::noinline]] void compose_far_down(composed_on_a_stack& run, random_source& random) {
+  volatile char room[std::size_t{64} << 10];
+  room[0] = 0;
+  room[sizeof room - 1] = 0;
+  run.list = compose(std::nullopt, run.wanted, fixed_pools, random);
+}
+
 void* compose_there(void* argument) {
   auto& run = *static_cast<composed_on_a_stack*>(argument);
   random_source random = seeded(0x9E3779B97F4A7C15u);
-  const element_list characters = compose(std::nullopt, run.wanted, fixed_pools, random);
-  run.elements = text_of(characters.elements);
+  compose_far_down(run, random);
+  run.elements = text_of(run.list.elements);
+  run.list = {};
   return nullptr;
 }
 
 composed_on_a_stack compose_on_a_stack_of_its_own(const counts& wanted) {
-  composed_on_a_stack run{wanted, {}, {}};
+  composed_on_a_stack run{wanted, {}, {}, {}};
   constexpr std::size_t size = std::size_t{1} << 20;
   void* const stack =
       mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
