@@ -577,8 +577,8 @@ TEST(secrets, a_lock_the_limit_refuses_is_said_once_on_standard_error) {
   const struct {
     const char* why;
     std::optional<std::uint64_t> limit;
-    // The size of the first buffer refused in each form, or none.
-    std::string refused_kib[std::size(forms)];
+    // The size of the first buffer refused, or none: in the dialogue, in the password form.
+    std::string refused_kib[2];
   } cases[] = {
       {"RLIMIT_MEMLOCK 0", 0, {"64", "64"}},
       {"RLIMIT_MEMLOCK 256 KiB", 256 << 10, {"128", "256"}},
