@@ -197,8 +197,9 @@ std::vector<mapping> password_form_memory_in(system_call call,
     }
     at += static_cast<std::size_t>(written);
   }
-  const int fd = call == system_call::read ? STDIN_FILENO : STDOUT_FILENO;
-  EXPECT_TRUE(wait_until_in_call(pid, call, fd)) << "waits in its " << fd;
+  const bool reads = call == system_call::read;
+  EXPECT_TRUE(wait_until_in_call(pid, call, reads ? STDIN_FILENO : STDOUT_FILENO))
+      << (reads ? "waits for its input" : "waits for its reader");
   std::vector<mapping> memory = read_memory(pid);
   taken = record.read();
   kill(pid, SIGKILL);
