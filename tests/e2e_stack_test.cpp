@@ -80,11 +80,15 @@ std::optional<mapping> stack_of(pid_t pid) {
   return std::nullopt;
 }
 
-// Runs of sixteen characters of one pool alone, at least four of them different, found in none
-// of `known`: pieces of the element list as it was drawn, before the shuffle. Sixteen draws from
-// a pool of nine or more almost never take three characters or fewer, while text the program
-// reads (the hexadecimal of /proc, "xffffffffffffffff") often does. (Only a run of one pool is
-// looked up in `known`.)
+// Runs of sixteen characters of one pool alone, at least four of them different, no eight of them
+// in a row found in `known`: pieces of the element list as it was drawn, before the shuffle.
+// Sixteen draws from a pool of nine or more almost never take three characters or fewer, while
+// text the program reads (the hexadecimal of /proc, "xffffffffffffffff") often does; and a run
+// with eight characters of a known text is what is left of that text where a later value took a
+// byte of it ("SpeculationIndirectBranch" of /proc/PID/status, which the program reads at
+// start-up, ends "ationIndirectBrW" there), while eight drawn characters stand in the known
+// texts by chance far less than once in a thousand runs. (Only a run of one pool is looked up in
+// `known`.)
 std::vector<std::string> pool_runs(const mapping& stack, const std::vector<std::string>& known) {
   constexpr std::size_t width = 16;
   const std::string_view pools[] = {"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ",
@@ -104,9 +108,14 @@ std::vector<std::string> pool_runs(const mapping& stack, const std::vector<std::
       if (std::unique(different.begin(), different.end()) - different.begin() < 4) {
         continue;
       }
-      const bool is_known = std::any_of(known.begin(), known.end(), [piece](const std::string& k) {
-        return k.find(piece) != std::string::npos;
-      });
+      constexpr std::size_t known_piece = 8;
+      bool is_known = false;
+      for (std::size_t from = 0; from + known_piece <= width && !is_known; ++from) {
+        const std::string_view part = piece.substr(from, known_piece);
+        is_known = std::any_of(known.begin(), known.end(), [part](const std::string& k) {
+          return k.find(part) != std::string::npos;
+        });
+      }
       if (!is_known) {
         found.push_back("drawn characters \"" + std::string(piece) + "\" at offset " +
                         std::to_string(at + 1 - width) + " of the " + stack.line);
