@@ -843,7 +843,10 @@ std::optional<std::vector<mapping>> memory_once_a_reader_stops(
   EXPECT_EQ(pipe(in), 0);
   if (end != reader_end::socket) {
     EXPECT_EQ(pipe(out), 0);
+#if defined(F_SETPIPE_SZ)
+    // A pipe of one page (Linux; elsewhere the test does not run, having no process to read).
     EXPECT_EQ(fcntl(out[1], F_SETPIPE_SZ, 4096), 4096);
+#endif
   }
   const pid_t pid = start_program({in[0], out[1], -1}, options);
   close(in[0]);
