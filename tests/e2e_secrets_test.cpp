@@ -185,7 +185,10 @@ std::vector<mapping> password_form_memory_in(system_call call,
   int out[2];
   EXPECT_EQ(pipe(in), 0);
   EXPECT_EQ(pipe(out), 0);
+#if defined(F_SETPIPE_SZ)
+  // A pipe of one page (Linux; elsewhere the test does not run, having no process to read).
   EXPECT_EQ(fcntl(out[1], F_SETPIPE_SZ, 4096), 4096);
+#endif
   const pid_t pid = start_program({in[0], out[1], -1}, options);
   close(in[0]);
   close(out[1]);
