@@ -12,7 +12,9 @@
 # NAME.patch, OTHER is the program without the piece that patch takes out (bench/without.sh
 # builds it), and its rows go to the table of what each piece buys: for each case the patch's
 # "# cases:" line names, PROGRAM against OTHER, the ratio of the medians and the range of the
-# rounds' own ratios, the peak memory of both, and the lines the patch takes out of src/. Any
+# rounds' own ratios, the peak memory of both, and the lines the patch takes out of src/; a
+# patch with a "# cost: RATIO" line takes out a measure for secrets instead, and its rows go to
+# a table of what each measure costs, against that ratio as the target. Any
 # other NAME=OTHER adds two rows to the first table, the small and the largest game of PROGRAM
 # against those of OTHER, which have no target: what a way of building costs. ONLY=pieces times
 # the pieces' rows alone and prints their table. The scaling table times the program, pwgen and
@@ -37,12 +39,15 @@ for variant in "$@"; do
 done
 # The cases of a piece: the words of its patch's "# cases:" line.
 piece_cases() { sed -n 's/^# cases: *//p' "bench/without/$1.patch" | head -n 1; }
+# The most a measure for secrets may cost, the ratio on its patch's "# cost:" line: a patch with
+# one takes out such a measure, not a piece for speed, and its rows go to a table of their own.
+piece_cost() { sed -n 's/^# cost: *//p' "bench/without/$1.patch" | head -n 1; }
 for i in "${!variant_names[@]}"; do
   patch=bench/without/${variant_names[i]}.patch
   [ -f "$patch" ] || continue
   for case_name in $(piece_cases "${variant_names[i]}"); do
-    [[ " small largest games passwords word " == *" $case_name "* ]] ||
-      { echo "compare.sh: $patch: no case $case_name (small largest games passwords word)" >&2
+    [[ " small largest games passwords pipe word " == *" $case_name "* ]] ||
+      { echo "compare.sh: $patch: no case $case_name (small largest games passwords pipe word)" >&2
         exit 1; }
   done
 done
@@ -178,6 +183,7 @@ case_command() {
     largest) echo "$1 < $work/largest_game.txt > /dev/null" ;;
     games) echo "$1 < $work/small_games_100000.txt > /dev/null" ;;
     passwords) echo "$1 --letters 8 --symbols 4 --numbers 4 --count 1000000 > /dev/null" ;;
+    pipe) echo "$1 --letters 8 --symbols 4 --numbers 4 --count 1000000 | cat > /dev/null" ;;
     word) echo "$1 < $work/longest_word.txt > /dev/null" ;;
   esac
 }
@@ -187,6 +193,7 @@ case_text() {
     largest) echo "largest game" ;;
     games) echo "100,000 small games" ;;
     passwords) echo "a million passwords" ;;
+    pipe) echo "a million passwords into a pipe" ;;
     word) echo "the longest word" ;;
   esac
 }
@@ -195,7 +202,7 @@ case_text() {
 case_runs() {
   case $1 in
     small) echo "10 30" ;;
-    games | passwords) echo "5 2" ;;
+    games | passwords | pipe) echo "5 2" ;;
     *) echo "5 3" ;;
   esac
 }
@@ -206,7 +213,7 @@ case_peak() {
     small) input=$work/small_game.txt ;;
     largest) input=$work/largest_game.txt ;;
     games) input=$work/small_games_100000.txt ;;
-    passwords) arguments=(--letters 8 --symbols 4 --numbers 4 --count 1000000) ;;
+    passwords | pipe) arguments=(--letters 8 --symbols 4 --numbers 4 --count 1000000) ;;
     word) input=$work/longest_word.txt ;;
   esac
   for _ in 1 2 3 4 5; do
@@ -217,10 +224,13 @@ case_peak() {
 piece_rows=()
 piece_notes=()
 pieces_under=()
+cost_rows=()
+cost_notes=()
 # compare_piece NAME OTHER: the rows of the piece NAME, OTHER being the program without it.
 compare_piece() {
   local name=$1 other=$2 patch=bench/without/$1.patch case_name a b rounds runs ratio spread
-  local saved peak_a peak_b lines rule pays=0
+  local saved peak_a peak_b lines rule pays=0 cost
+  cost=$(piece_cost "$name")
   lines=$(git apply --numstat "$patch" |
     awk '$3 ~ /^src\// { added += $1; removed += $2 }
       END { if (removed + added) printf "−%d +%d", removed, added; else printf "none" }')
@@ -241,6 +251,12 @@ compare_piece() {
     saved=$(awk -v r="$ratio" 'BEGIN { printf "%.1f%%", (1 - r) * 100 }')
     peak_a=$(case_peak "$program" "$case_name")
     peak_b=$(case_peak "$other" "$case_name")
+    if [ -n "$cost" ]; then
+      rule=$(awk -v r="$ratio" -v t="$cost" 'BEGIN { print (r <= t) ? "met" : "MISSED" }')
+      verdicts+=("$rule")
+      cost_rows+=("| $name | $(case_text "$case_name") | $(ms "${medians[0]}") | $(ms "${medians[1]}") | $ratio | $spread | $peak_a / $peak_b | ≤ $cost | $rule |")
+      continue
+    fi
     if awk -v r="$ratio" 'BEGIN { exit !(r <= 0.95) }'; then
       rule="5% or more"
       pays=1
@@ -249,6 +265,10 @@ compare_piece() {
     fi
     piece_rows+=("| $name | $(case_text "$case_name") | $(ms "${medians[0]}") | $(ms "${medians[1]}") | $ratio | $spread | $saved | $peak_a / $peak_b | $lines | $rule |")
   done
+  if [ -n "$cost" ]; then
+    cost_notes+=("- $name: without $(sed -n '1s/^# Without //p' "$patch")")
+    return
+  fi
   ((pays)) || pieces_under+=("$name")
   piece_notes+=("- $name: without $(sed -n '1s/^# Without //p' "$patch")")
 }
@@ -284,8 +304,20 @@ print_pieces() {
     echo "Every piece saves 5% or more of a case it serves, in this run."
   fi
 }
+print_costs() {
+  ((${#cost_rows[@]})) || return 0
+  echo
+  echo "What each measure for secrets costs, whole-process medians on $machine:"
+  echo
+  echo "| measure | case | with it | without it | with / without | rounds' ratios | peak MiB with / without | target | |"
+  echo "|---|---|---|---|---|---|---|---|---|"
+  printf '%s\n' "${cost_rows[@]}"
+  echo
+  printf '%s\n' "${cost_notes[@]}"
+}
 if [ "${ONLY:-}" = pieces ]; then
   print_pieces
+  print_costs
   exit 0
 fi
 
@@ -487,6 +519,7 @@ for i in "${!variant_programs[@]}"; do
 done
 printf '%s\n' "${bulk_lines[@]}"
 print_pieces
+print_costs
 echo
 missed=0
 for verdict in "${verdicts[@]}"; do [ "$verdict" = met ] || missed=$((missed + 1)); done
