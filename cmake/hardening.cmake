@@ -39,6 +39,11 @@ foreach(flag -fstack-protector-strong -fstack-clash-protection -fcf-protection -
   endif()
 endforeach()
 unset(CMAKE_REQUIRED_FLAGS)
+# mingw-w64 keeps the stack protector's runtime in libssp, which the compiler's driver links only
+# when the flag is also given to the link.
+if(WIN32 AND SNORKELBUN_HAS_fstack_protector_strong)
+  target_link_options(snorkelbun_hardening INTERFACE -fstack-protector-strong)
+endif()
 
 # Fortified C library calls need optimisation, so Debug builds go without. The sanitizers go
 # without too: AddressSanitizer does not work with _FORTIFY_SOURCE, and checks more than it does.

@@ -1,8 +1,6 @@
 // password_form.cpp — the word read once, then the passwords drawn and written one by one.
 #include "command_line/password_form.hpp"
 
-#include <unistd.h>
-
 #include <cstring>
 #include <optional>
 #include <string_view>
@@ -24,7 +22,7 @@ static_assert(longest_answer == std::size_t{16} << 20, "the error names the long
 // written after it. Sets `word`, or returns why there is none.
 std::optional<failure> read_word(console& io, int in, int err, std::string_view& word) {
   reply answer{reply_kind::over, {}};
-  if (isatty(in) != 0) {
+  if (is_terminal(in)) {
     const hidden_typing hidden(in);
     write_all(err, "Word: ");
     answer = io.prompted_read("");

@@ -1,4 +1,6 @@
-// descriptor_io.hpp — reading and writing a file descriptor as if it always blocked.
+// descriptor_io.hpp — reading and writing a file descriptor as if it always blocked: one
+// interface, with a POSIX file (descriptor_io_posix.cpp) and a Windows one
+// (descriptor_io_windows.cpp) behind it.
 #pragma once
 
 #include <cstddef>
@@ -16,7 +18,9 @@ struct read_result {
 // Reads at least one byte into `out`, or learns that the input has ended, or fails. A read cut
 // short by a signal is tried again, and a descriptor with no data yet (O_NONBLOCK) is waited on
 // until it has some, so that a non-blocking descriptor reads like a blocking one; its flags are
-// left as they are.
+// left as they are. On Windows a file or a pipe is read byte for byte through its handle, with
+// no translation of line ends, and a console as the UTF-16 it gives, handed on in UTF-8; there a
+// line typed as Ctrl-Z and Enter, or a pipe whose writer has closed it, is the end of input.
 read_result read_some(int fd, std::span<char> out);
 
 // Writes all of `bytes`: short writes are continued, interrupted ones tried again, and a full
@@ -24,7 +28,13 @@ read_result read_some(int fd, std::span<char> out);
 int write_all(int fd, std::string_view bytes);
 
 // Writes the pieces and a line feed, stopping at the first that fails; returns 0 or its errno.
-int write_line(int fd, std::initializer_list<std::string_view> pieces);
+inline int write_line(int fd, std::initializer_list<std::string_view> pieces) {
+  int error = 0;
+  for (auto piece = pieces.begin(); error == 0 && piece != pieces.end(); ++piece) {
+    error = write_all(fd, *piece);
+  }
+  return error != 0 ? error : write_all(fd, "\n");
+}
 
 // Writes all of `bytes` as write_all does, handing write() at most 64 KiB at a time, and wipes
 // each part as soon as write() has taken it (after a failure, the rest too): while a large
@@ -34,5 +44,14 @@ int write_all_and_wipe(int fd, std::span<char> bytes);
 
 // True when `fd` is a terminal that has hung up (its window was closed): there, a read fails
 // with EIO or returns 0, whichever the race with the hang-up gives, and either means the end of
-// the input. Always false on macOS, whose poll does not look at terminals.
+// the input. Always false on macOS, whose poll does not look at terminals, and on Windows, where
+// closing the console's window ends the program.
 bool hung_up(int fd);
+
+// True when `fd` is a terminal (on Windows, a console), where a person types the input.
+bool is_terminal(int fd);
+
+// True where a carriage return right before a line feed belongs to the line's end, not to the
+// line: on Windows, whose console ends each typed line with "\r\n" and whose programs end the
+// lines they write so. Elsewhere a carriage return is part of the line, as typed.
+extern const bool carriage_return_ends_lines;

@@ -1,31 +1,15 @@
 // locked_pages.cpp — the secret buffers' pages: carved from one locked region or mapped apart.
 #include "secrets/locked_pages.hpp"
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <iterator>
 #include <mutex>
 #include <span>
 
-#include "secrets/wipe.hpp"
-
-#if !defined(MAP_ANONYMOUS)
-#define MAP_ANONYMOUS MAP_ANON
-#endif
+#include "secrets/pages.hpp"
 
 namespace {
-
-std::size_t page_size() {
-  static const std::size_t size = [] {
-    const long reported = sysconf(_SC_PAGESIZE);
-    return reported > 0 ? static_cast<std::size_t>(reported) : std::size_t{4096};
-  }();
-  return size;
-}
 
 // The whole pages that hold `size` bytes; at least one, so that every allocation has its own.
 std::size_t mapped_length(std::size_t size) {
@@ -38,42 +22,13 @@ std::size_t mapped_length(std::size_t size) {
 std::atomic<std::size_t> first_refused_lock{0};
 std::atomic<bool> refusal_taken{false};
 
-// Locks the pages as they are first touched (MLOCK_ONFAULT), so that a large buffer of which a
-// game uses a page costs one page: mlock fills in every page at once. Where the kernel lacks it
-// (before Linux 4.4, or elsewhere), mlock. False when the lock is refused.
-bool lock(void* pages, std::size_t length) {
-#if defined(__linux__) && defined(MLOCK_ONFAULT)
-  if (mlock2(pages, length, MLOCK_ONFAULT) == 0) {
-    return true;
-  }
-  if (errno != ENOSYS && errno != EINVAL) {
-    return false;
-  }
-#endif
-  return mlock(pages, length) == 0;
-}
-
 // Locks the pages of one buffer; beyond RLIMIT_MEMLOCK the lock is refused, the pages stay as
 // they are, swappable, and the first such buffer's length is noted to be said.
 void lock_buffer(void* pages, std::size_t length) {
-  if (!lock(pages, length)) {
+  if (!lock_pages(pages, length)) {
     std::size_t none = 0;
     first_refused_lock.compare_exchange_strong(none, length);
   }
-}
-
-// Maps `length` bytes of fresh pages, zeros, left out of core dumps where the system can;
-// nullptr when no memory can be mapped.
-unsigned char* map_pages(std::size_t length) {
-  void* const pages =
-      mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (pages == MAP_FAILED) {
-    return nullptr;
-  }
-#if defined(MADV_DONTDUMP)
-  static_cast<void>(madvise(pages, length, MADV_DONTDUMP));
-#endif
-  return static_cast<unsigned char*>(pages);
 }
 
 // One mapping, made at the first request, left out of dumps and locked once, from which the
@@ -138,7 +93,7 @@ class secret_region {
     if (start_ == nullptr || find([](const block& b) { return b.in_use; }) != nullptr) {
       return;
     }
-    static_cast<void>(munmap(start_, length_));
+    unmap_pages(start_, length_);
     start_ = nullptr;
     length_ = carved_ = carved_blocks_ = 0;
     std::fill(std::begin(blocks_), std::end(blocks_), block{});
@@ -182,7 +137,7 @@ class secret_region {
       return false;
     }
     length_ = length;
-    locked_ = lock(start_, length);
+    locked_ = lock_pages(start_, length);
     return true;
   }
 
@@ -200,35 +155,6 @@ class secret_region {
 secret_region& region() {
   static secret_region pages;
   return pages;
-}
-
-// Wipes the first `size` bytes at `pages`, skipping on Linux the pages of them not in memory
-// while every lock has been given: locked pages never leave memory, so those not in it were
-// never written and hold nothing but zeros, and wiping them would only fill them in. Within one
-// page there is nothing to skip that a mincore call would not cost more than: a password of the
-// command line's, its list and its random block, is wiped with no system call.
-void wipe_written(void* pages, std::size_t size) noexcept {
-#if defined(__linux__)
-  if (first_refused_lock.load() == 0 && size > page_size()) {
-    auto* const bytes = static_cast<unsigned char*>(pages);
-    const std::size_t page = page_size();
-    unsigned char resident[256];
-    for (std::size_t at = 0; at < size;) {
-      const std::size_t count = std::min(std::size(resident), (size - at + page - 1) / page);
-      if (mincore(bytes + at, count * page, resident) != 0) {
-        wipe(bytes + at, size - at);
-        return;
-      }
-      for (std::size_t i = 0; i < count && at < size; ++i, at += page) {
-        if ((resident[i] & 1) != 0) {
-          wipe(bytes + at, std::min(page, size - at));
-        }
-      }
-    }
-    return;
-  }
-#endif
-  wipe(pages, size);
 }
 
 }  // namespace
@@ -261,10 +187,10 @@ void unmap_secret_pages(void* pages, std::size_t size) noexcept {
   if (pages == nullptr) {
     return;
   }
-  wipe_written(pages, size);
+  wipe_pages(pages, size, first_refused_lock.load() == 0);
   // Every byte the pages ever held was within `size`, so they are all zeros now.
   if (!region().give_back(pages)) {
-    static_cast<void>(munmap(pages, mapped_length(size)));
+    unmap_pages(pages, mapped_length(size));
   }
 }
 

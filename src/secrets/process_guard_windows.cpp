@@ -1,0 +1,96 @@
+// process_guard_windows.cpp — the process's and its main thread's access rights narrowed, so
+// that another process of the same user can neither read nor change its memory, and a debugger
+// from before told.
+#include "secrets/process_guard.hpp"
+
+#include <io.h>
+#include <windows.h>
+
+#include <aclapi.h>
+
+#include <cstdint>
+#include <string_view>
+
+namespace {
+
+// What reading, writing or running code in the process's memory takes (a debugger's attach
+// takes all of them), duplicating its handles, making a process that inherits them, suspending
+// it, and changing these rights back or taking the process's ownership to do so.
+constexpr DWORD denied_on_process =
+    PROCESS_VM_READ | PROCESS_VM_WRITE | PROCESS_VM_OPERATION | PROCESS_DUP_HANDLE |
+    PROCESS_CREATE_THREAD | PROCESS_CREATE_PROCESS | PROCESS_SET_INFORMATION | PROCESS_SET_QUOTA |
+    PROCESS_SUSPEND_RESUME | WRITE_DAC | WRITE_OWNER;
+
+// What reading or setting a thread's registers takes, suspending it, or acting as it.
+constexpr DWORD denied_on_thread = THREAD_GET_CONTEXT | THREAD_SET_CONTEXT | THREAD_SUSPEND_RESUME |
+                                   THREAD_SET_INFORMATION | THREAD_SET_THREAD_TOKEN |
+                                   THREAD_IMPERSONATE | THREAD_DIRECT_IMPERSONATION | WRITE_DAC |
+                                   WRITE_OWNER;
+
+// Adds to the DACL of `object` (a process or a thread) entries that deny `rights` to `user` and
+// to the object's owner, whose implicit rights (reading and changing the DACL) an entry for
+// OWNER RIGHTS replaces. Deny entries come before the DACL's grants, so they hold first.
+void deny(HANDLE object, PSID user, PSID owner_rights, DWORD rights) {
+  PACL dacl = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (GetSecurityInfo(object, SE_KERNEL_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &dacl,
+                      nullptr, &descriptor) != ERROR_SUCCESS) {
+    return;
+  }
+  EXPLICIT_ACCESSW entries[2] = {};
+  const PSID trustees[2] = {user, owner_rights};
+  for (int i = 0; i < 2; ++i) {
+    entries[i].grfAccessPermissions = rights;
+    entries[i].grfAccessMode = DENY_ACCESS;
+    entries[i].grfInheritance = NO_INHERITANCE;
+    entries[i].Trustee.TrusteeForm = TRUSTEE_IS_SID;
+    entries[i].Trustee.TrusteeType = i == 0 ? TRUSTEE_IS_USER : TRUSTEE_IS_WELL_KNOWN_GROUP;
+    entries[i].Trustee.ptstrName = static_cast<LPWSTR>(trustees[i]);
+  }
+  PACL narrowed = nullptr;
+  if (SetEntriesInAclW(2, entries, dacl, &narrowed) == ERROR_SUCCESS) {
+    static_cast<void>(SetSecurityInfo(object, SE_KERNEL_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                                      nullptr, narrowed, nullptr));
+    LocalFree(narrowed);
+  }
+  LocalFree(descriptor);
+}
+
+// Writes all of `line` to the handle of descriptor `err`; a failure is left unsaid.
+void write_all(int err, std::string_view line) {
+  const std::intptr_t handle = _get_osfhandle(err);
+  DWORD written = 0;
+  while (!line.empty() && handle != -1 && handle != -2 &&
+         WriteFile(reinterpret_cast<HANDLE>(handle), line.data(), static_cast<DWORD>(line.size()),
+                   &written, nullptr) != 0 &&
+         written > 0) {
+    line.remove_prefix(written);
+  }
+}
+
+}  // namespace
+
+void refuse_dumps_and_tracing(int err) {
+  HANDLE token = nullptr;
+  if (OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token) != 0) {
+    // The token's user, a SID of variable length: TOKEN_USER and room for the longest SID.
+    alignas(TOKEN_USER) unsigned char user[sizeof(TOKEN_USER) + SECURITY_MAX_SID_SIZE];
+    DWORD size = 0;
+    SID_IDENTIFIER_AUTHORITY creator = SECURITY_CREATOR_SID_AUTHORITY;
+    PSID owner_rights = nullptr;
+    if (GetTokenInformation(token, TokenUser, user, sizeof user, &size) != 0 &&
+        AllocateAndInitializeSid(&creator, 1, SECURITY_CREATOR_OWNER_RIGHTS_RID, 0, 0, 0, 0, 0, 0,
+                                 0, &owner_rights) != 0) {
+      const PSID sid = reinterpret_cast<TOKEN_USER*>(user)->User.Sid;
+      deny(GetCurrentProcess(), sid, owner_rights, denied_on_process);
+      deny(GetCurrentThread(), sid, owner_rights, denied_on_thread);
+      FreeSid(owner_rights);
+    }
+    CloseHandle(token);
+  }
+  if (IsDebuggerPresent() != 0) {
+    write_all(err,
+              "snorkelbun: warning: a debugger is attached to this program and can read its "
+              "passwords\n");
+  }
+}
