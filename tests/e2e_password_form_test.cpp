@@ -15,6 +15,7 @@
 #include "support/address_space_limit.hpp"
 #include "support/child_process.hpp"
 #include "support/program_launcher.hpp"
+#include "support/program_system.hpp"
 #include "support/run_program.hpp"
 #include "support/scratch_file.hpp"
 
@@ -102,7 +103,10 @@ TEST(password_form, the_word_is_the_first_line_of_standard_input_as_it_stands) {
       {{"--word"}, "hello world\nsecond line\n", "helloworld\n", "blanks vanish, one line read"},
       {{"-w"}, "No\n", "No\n", "No is a word here"},
       {{"-w"}, "it's\n", "\"its\"\n", "an apostrophe"},
-      {{"-w"}, " \ttea\r\n", "\\ttea\\r\n", "nothing trimmed"},
+      {{"-w"},
+       " \ttea\r\n",
+       carriage_return_ends_lines ? "\\ttea\n" : "\\ttea\\r\n",
+       "nothing trimmed, but on Windows the line end \\r\\n"},
       {{"-w"}, "\x1b[31mred\n", "\\x1b31mred\n", "an escape sequence"},
       {{"-w"}, "last", "last\n", "a last line without a line feed"},
       {{"-w", "--count", "3"}, "tea\n", "tea\ntea\ntea\n", "the same word in each"},
