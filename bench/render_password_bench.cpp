@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "generator/compose.hpp"
-#include "generator/parse_count.hpp"
 #include "generator/kinds.hpp"
+#include "generator/parse_count.hpp"
 #include "generator/render_password.hpp"
 #include "per_character.hpp"
 

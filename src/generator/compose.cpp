@@ -32,11 +32,7 @@ void draw(std::span<char> out, std::string_view pool, random_source& random) {
 element_list compose(std::optional<std::string_view> word, const counts& wanted,
                      random_source& random) {
   element_list characters{word, {}};
-  std::size_t total = characters.word ? 1 : 0;
-  for (const std::int64_t count : wanted) {
-    total += how_many(count);
-  }
-  characters.elements.resize(total);
+  characters.elements.resize((characters.word ? 1 : 0) + how_many(wanted));
   const std::span<char> e(characters.elements);
   std::size_t at = 0;
   if (characters.word) {

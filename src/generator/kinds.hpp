@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <numeric>
 #include <string_view>
 
 // The pools: each lists its members in index order, and a drawn index picks one member. No member
@@ -56,4 +57,10 @@ static_assert(
 // How many characters a count asks for: none for a count of 0 or less.
 constexpr std::size_t how_many(std::int64_t count) {
   return count > 0 ? static_cast<std::size_t>(count) : 0;
+}
+
+// How many characters of all kinds together the counts ask for.
+constexpr std::size_t how_many(const counts& wanted) {
+  return std::accumulate(wanted.begin(), wanted.end(), std::size_t{0},
+                         [](std::size_t sum, std::int64_t count) { return sum + how_many(count); });
 }

@@ -18,11 +18,7 @@ constexpr std::size_t bucketed_from = std::size_t{1} << 16;
 password make_password(std::optional<std::string_view> word, const counts& wanted,
                        random_source& random) {
   element_list characters;
-  std::size_t drawn = 0;
-  for (const std::int64_t count : wanted) {
-    drawn += how_many(count);
-  }
-  if (drawn >= bucketed_from) {
+  if (how_many(wanted) >= bucketed_from) {
     characters = compose_shuffled(word, wanted, random);
   } else {
     characters = compose(word, wanted, random);

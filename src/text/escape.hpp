@@ -40,9 +40,7 @@ void append_escaped(Sink& out, std::string_view text) {
     const std::string_view bytes = text.substr(at, step.length);
     at += step.length;
     const char32_t cp = step.cp;
-    if (!step.valid) {
-      append_escape(out, 'x', cp, 2);
-    } else if (cp == U'\\') {
+    if (cp == U'\\') {
       out.append("\\\\");
     } else if (cp == U'\t') {
       out.append("\\t");
@@ -50,9 +48,10 @@ void append_escaped(Sink& out, std::string_view text) {
       out.append("\\n");
     } else if (cp == U'\r') {
       out.append("\\r");
-    } else if (is_printable(cp)) {
+    } else if (step.valid && is_printable(cp)) {
       out.append(bytes);
     } else if (cp <= 0xFF) {
+      // A byte that is not UTF-8 decodes as its own value, which is below 0x100.
       append_escape(out, 'x', cp, 2);
     } else if (cp <= 0xFFFF) {
       append_escape(out, 'u', cp, 4);
