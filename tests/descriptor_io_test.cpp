@@ -1,12 +1,14 @@
-// descriptor_io_test.cpp — reads that go on through a signal, and waits on non-blocking
-// descriptors that sleep rather than spin.
+// descriptor_io_test.cpp — reads that go on through a signal, waits on non-blocking descriptors
+// that sleep rather than spin, a pipe without its other end, and what is no terminal.
 #include "console/descriptor_io.hpp"
 
+#if !defined(_WIN32)
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
 #include <time.h>
 #include <unistd.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -17,9 +19,88 @@
 #include <span>
 #include <thread>
 
+#include "support/open_descriptors.hpp"
+#include "support/scratch_file.hpp"
+
 namespace {
 
 using namespace std::chrono_literals;
+
+// Blocks SIGPIPE in the calling thread, so that a write to a pipe without a reader fails with
+// EPIPE instead of ending the test. Windows has no such signal.
+void block_sigpipe() {
+#if !defined(_WIN32)
+  sigset_t pipe_signal;
+  sigemptyset(&pipe_signal);
+  sigaddset(&pipe_signal, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipe_signal, nullptr);
+#endif
+}
+
+// A pipe whose writing end is closed reads what was left in it, then the end of input; one
+// whose reading end is closed fails a write with EPIPE, which the program says as "Broken
+// pipe". On Windows the first is ERROR_BROKEN_PIPE, the second ERROR_NO_DATA.
+TEST(descriptor_io, a_pipe_without_its_other_end_ends_a_read_and_fails_a_write) {
+  int ends[2];
+  ASSERT_TRUE(make_pipe(ends));
+  ASSERT_EQ(write(ends[1], "ab", 2), 2);
+  close(ends[1]);
+  char bytes[4];
+  const read_result left = read_some(ends[0], bytes);
+  EXPECT_EQ(left.error, 0);
+  EXPECT_EQ(std::string_view(bytes, left.bytes), "ab");
+  const read_result end = read_some(ends[0], bytes);
+  EXPECT_EQ(end.error, 0);
+  EXPECT_EQ(end.bytes, 0u);
+  close(ends[0]);
+
+  ASSERT_TRUE(make_pipe(ends));
+  close(ends[0]);
+  int error = 0;
+  std::thread writer([&] {
+    block_sigpipe();
+    error = write_all(ends[1], "lost");
+  });
+  writer.join();
+  EXPECT_EQ(error, EPIPE) << std::strerror(error);
+  close(ends[1]);
+}
+
+// A file, the null device and a pipe are no terminal: no "Word: " prompt is written for them,
+// and the typing is not hidden. (Windows' C runtime takes the null device, a character device,
+// for a terminal.)
+TEST(descriptor_io, a_file_the_null_device_and_a_pipe_are_no_terminal) {
+  const scratch_file file("x");
+  int ends[2];
+  ASSERT_TRUE(make_pipe(ends));
+  const struct {
+    int fd;
+    const char* why;
+  } rows[] = {
+      {open_to_read(file.path), "a file"},
+      {open_to_write(null_device), "the null device"},
+      {ends[0], "a pipe's reading end"},
+      {ends[1], "a pipe's writing end"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.why);
+    ASSERT_GE(row.fd, 0);
+    EXPECT_FALSE(is_terminal(row.fd));
+    close(row.fd);
+  }
+}
+
+#if defined(_WIN32)
+
+TEST(descriptor_io, a_read_cut_short_by_a_signal_is_tried_again) {
+  GTEST_SKIP() << "Windows has no signals that cut a read short (EINTR)";
+}
+
+TEST(descriptor_io, waits_on_a_non_blocking_descriptor_without_spinning) {
+  GTEST_SKIP() << "Windows' pipes have no O_NONBLOCK";
+}
+
+#else
 
 // Waits up to a minute for `flag`, so that a call that never returns fails the test instead of
 // holding the run up.
@@ -29,15 +110,6 @@ bool wait_for_flag(const std::atomic<bool>& flag) {
     std::this_thread::sleep_for(1ms);
   }
   return flag;
-}
-
-// Blocks SIGPIPE in the calling thread, so that a write to a pipe without a reader fails with
-// EPIPE instead of ending the test.
-void block_sigpipe() {
-  sigset_t pipe_signal;
-  sigemptyset(&pipe_signal);
-  sigaddset(&pipe_signal, SIGPIPE);
-  pthread_sigmask(SIG_BLOCK, &pipe_signal, nullptr);
 }
 
 std::atomic<int> signals_handled{0};
@@ -161,5 +233,7 @@ TEST(descriptor_io, waits_on_a_non_blocking_descriptor_without_spinning) {
     close(fds[1]);
   }
 }
+
+#endif
 
 }  // namespace
