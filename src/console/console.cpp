@@ -42,8 +42,9 @@ void console::warn_of_unlocked_secrets() {
   }
   char kib[24];
   const std::to_chars_result end = std::to_chars(kib, std::end(kib), (*refused + 1023) / 1024);
-  write_line(err_fd_, {"snorkelbun: warning: cannot lock ", std::string_view(kib, end.ptr - kib),
-                       " KiB of secrets in memory (RLIMIT_MEMLOCK); they may be written to swap"});
+  write_line(err_fd_,
+             {"snorkelbun: warning: cannot lock ", std::string_view(kib, end.ptr - kib),
+              " KiB of secrets in memory (", lock_limit, "); they may be written to swap"});
 }
 
 void console::write(const text_piece& piece) {

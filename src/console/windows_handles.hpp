@@ -14,7 +14,10 @@ inline HANDLE handle_of(int fd) {
     return INVALID_HANDLE_VALUE;
   }
   const std::intptr_t handle = _get_osfhandle(fd);
-  return handle == -1 || handle == -2 ? INVALID_HANDLE_VALUE : reinterpret_cast<HANDLE>(handle);
+  // The C runtime hands the handle out as an integer.
+  return handle == -1 || handle == -2
+             ? INVALID_HANDLE_VALUE
+             : reinterpret_cast<HANDLE>(handle);  // NOLINT(performance-no-int-to-ptr)
 }
 
 // True when `handle` is a console's input or screen buffer, which is read and written as UTF-16

@@ -20,7 +20,7 @@ std::string reason(NTSTATUS status) {
   const auto code = static_cast<unsigned long>(status);
   char hex[16];
   const std::to_chars_result end = std::to_chars(hex, std::end(hex), code, 16);
-  const std::string number = "NTSTATUS 0x" + std::string(hex, end.ptr);
+  std::string number = "NTSTATUS 0x" + std::string(hex, end.ptr);
   switch (code) {
     case 0xC0000008ul:
       return "invalid handle (" + number + ")";

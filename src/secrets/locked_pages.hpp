@@ -4,17 +4,23 @@
 #include <cstddef>
 #include <new>
 #include <optional>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
 // Gives at least `size` bytes of zeroed memory in whole pages that hold nothing else, locked in
-// RAM (mlock) while the process may lock more (RLIMIT_MEMLOCK) and, where the system has it, left
+// RAM (mlock; VirtualLock on Windows) while the process may lock more (lock_limit) and, where the
+// system has it, left
 // out of core dumps (MADV_DONTDUMP): carved from one region that the first request maps and
 // locks, while they fit there, or else mapped apart. A lock the system refuses leaves the pages
 // unlocked and is noted for take_lock_refusal: a secret is never refused room for it. Throws
 // std::bad_alloc when no memory can be mapped.
 void* map_secret_pages(std::size_t size);
+
+// What bounds the memory a process may lock, as the warning of a refused lock names it:
+// RLIMIT_MEMLOCK, or on Windows the working set the system lets the process keep.
+extern const std::string_view lock_limit;
 
 // The length in bytes of the first buffer whose lock the system refused, the first time this is
 // asked after that refusal; nothing before it and ever after, so that it is said once per run.

@@ -1,4 +1,5 @@
 // pages_posix.cpp — the secret buffers' pages on Linux and macOS: mmap, mlock, madvise.
+#include "secrets/locked_pages.hpp"
 #include "secrets/pages.hpp"
 
 #include <sys/mman.h>
@@ -13,6 +14,8 @@
 #if !defined(MAP_ANONYMOUS)
 #define MAP_ANONYMOUS MAP_ANON
 #endif
+
+const std::string_view lock_limit = "RLIMIT_MEMLOCK";
 
 std::size_t page_size() {
   static const std::size_t size = [] {

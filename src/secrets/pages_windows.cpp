@@ -1,5 +1,6 @@
 // pages_windows.cpp — the secret buffers' pages on Windows: VirtualAlloc, and VirtualLock within
 // a working set raised for it.
+#include "secrets/locked_pages.hpp"
 #include "secrets/pages.hpp"
 
 #include <windows.h>
@@ -7,6 +8,8 @@
 #include <algorithm>
 
 #include "secrets/wipe.hpp"
+
+const std::string_view lock_limit = "the working set quota";
 
 std::size_t page_size() {
   static const std::size_t size = [] {

@@ -58,11 +58,15 @@ void deny(HANDLE object, PSID user, PSID owner_rights, DWORD rights) {
 
 // Writes all of `line` to the handle of descriptor `err`; a failure is left unsaid.
 void write_all(int err, std::string_view line) {
-  const std::intptr_t handle = _get_osfhandle(err);
+  const std::intptr_t number = _get_osfhandle(err);
+  if (number == -1 || number == -2) {
+    return;
+  }
+  // The C runtime hands the handle out as an integer.
+  const auto handle = reinterpret_cast<HANDLE>(number);  // NOLINT(performance-no-int-to-ptr)
   DWORD written = 0;
-  while (!line.empty() && handle != -1 && handle != -2 &&
-         WriteFile(reinterpret_cast<HANDLE>(handle), line.data(), static_cast<DWORD>(line.size()),
-                   &written, nullptr) != 0 &&
+  while (!line.empty() &&
+         WriteFile(handle, line.data(), static_cast<DWORD>(line.size()), &written, nullptr) != 0 &&
          written > 0) {
     line.remove_prefix(written);
   }
