@@ -1,5 +1,6 @@
-// main.cpp — the program: its command line answered, the process guard, then the password form
-// or the dialogue on the standard descriptors with the OS random source.
+// main.cpp — the program: its command line answered, the process guard and the lock warning's
+// descriptor set, then the password form or the dialogue on the standard descriptors with the OS
+// random source.
 #include <unistd.h>
 
 #include <span>
@@ -9,6 +10,7 @@
 #include "console/arguments.hpp"
 #include "dialogue/dialogue.hpp"
 #include "random/os_random.hpp"
+#include "secrets/locked_pages.hpp"
 #include "secrets/process_guard.hpp"
 
 int main(int argc, char** argv) {
@@ -18,6 +20,7 @@ int main(int argc, char** argv) {
     return *asked.status;
   }
   refuse_dumps_and_tracing(STDERR_FILENO);
+  warn_of_refused_locks_on(STDERR_FILENO);
   const descriptors standard{STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO};
   if (asked.passwords) {
     return write_passwords(*asked.passwords, standard, fill_from_os);

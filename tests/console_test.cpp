@@ -263,8 +263,8 @@ TEST(console, waits_on_non_blocking_descriptors) {
 }
 
 // A secret piece is wiped where it stands as soon as the console has taken it: one copied into
-// the output buffer at once, one larger than the buffer part by part as write() takes it, every
-// byte of every 64 KiB part. A constant text is written as it is.
+// the output buffer at once, one larger than the buffer as write() takes it, every byte of it. A
+// constant text is written as it is.
 TEST(console, a_secret_piece_is_wiped_where_it_stood_once_taken) {
   const struct {
     std::size_t size;

@@ -1,11 +1,14 @@
 // descriptor_io_test.cpp — reads that go on through a signal, waits on non-blocking descriptors
-// that sleep rather than spin, a pipe without its other end, and what is no terminal.
+// that sleep rather than spin, the parts a secret is written in, a pipe without its other end,
+// and what is no terminal.
 #include "console/descriptor_io.hpp"
 
 #if !defined(_WIN32)
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
+#include <stdlib.h>
+#include <sys/socket.h>
 #include <time.h>
 #include <unistd.h>
 #endif
@@ -16,6 +19,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <limits>
 #include <span>
 #include <thread>
 
@@ -91,6 +95,31 @@ TEST(descriptor_io, a_file_the_null_device_and_a_pipe_are_no_terminal) {
 }
 
 #if defined(_WIN32)
+
+// A disk file takes a secret whole, since it never holds a write waiting for a reader; anything
+// else gets it 4 KiB at a time: a pipe, and the null device, which Windows does not tell apart
+// from other character devices.
+TEST(descriptor_io, a_secret_waits_for_a_reader_in_parts_of_4_kib_at_most) {
+  const scratch_file file;
+  int ends[2];
+  ASSERT_TRUE(make_pipe(ends));
+  const struct {
+    int fd;
+    std::size_t part;
+    const char* why;
+  } rows[] = {
+      {open_to_write(file.path), std::numeric_limits<std::size_t>::max(), "a disk file"},
+      {open_to_write(null_device), 4096, "the null device"},
+      {ends[1], 4096, "a pipe"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.why);
+    ASSERT_GE(row.fd, 0);
+    EXPECT_EQ(wiped_part_for(row.fd), row.part);
+    close(row.fd);
+  }
+  close(ends[0]);
+}
 
 TEST(descriptor_io, a_read_cut_short_by_a_signal_is_tried_again) {
   GTEST_SKIP() << "Windows has no signals that cut a read short (EINTR)";
@@ -234,6 +263,42 @@ TEST(descriptor_io, waits_on_a_non_blocking_descriptor_without_spinning) {
   }
 }
 
+// A regular file and /dev/null take a secret whole, since they never hold a write waiting for a
+// reader; anything else gets it 4 KiB at a time: a pipe, a socket, a terminal, another device.
+TEST(descriptor_io, a_secret_waits_for_a_reader_in_parts_of_4_kib_at_most) {
+  const scratch_file file;
+  int piped[2];
+  int sockets[2];
+  ASSERT_EQ(pipe(piped), 0);
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sockets), 0);
+  const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(terminal, 0);
+  const char* const name =
+      grantpt(terminal) == 0 && unlockpt(terminal) == 0 ? ptsname(terminal) : nullptr;
+  ASSERT_NE(name, nullptr);
+  const struct {
+    int fd;
+    std::size_t part;
+    const char* why;
+  } rows[] = {
+      {open(file.path.c_str(), O_WRONLY), std::numeric_limits<std::size_t>::max(),
+       "a regular file"},
+      {open("/dev/null", O_WRONLY), std::numeric_limits<std::size_t>::max(), "/dev/null"},
+      {dup(piped[1]), 4096, "a pipe"},
+      {dup(sockets[1]), 4096, "a socket"},
+      {open(name, O_WRONLY | O_NOCTTY), 4096, "a terminal"},
+      {open("/dev/zero", O_WRONLY), 4096, "a device other than /dev/null"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.why);
+    ASSERT_GE(row.fd, 0);
+    EXPECT_EQ(wiped_part_for(row.fd), row.part);
+    close(row.fd);
+  }
+  for (const int fd : {piped[0], piped[1], sockets[0], sockets[1], terminal}) {
+    close(fd);
+  }
+}
 #endif
 
 }  // namespace

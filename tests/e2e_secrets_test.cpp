@@ -1,17 +1,22 @@
 // e2e_secrets_test.cpp — what another process can learn of the passwords from the running
 // program: no copy of a password, a word or the random bytes in its memory at the menu, no core
 // dump, and no read of its memory by another process of the same user.
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <grp.h>
+#include <netinet/in.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -32,6 +37,7 @@
 #include "support/process_memory.hpp"
 #include "support/process_registers.hpp"
 #include "support/process_status.hpp"
+#include "support/program_system.hpp"
 #include "support/prompts.hpp"
 #include "support/scratch_file.hpp"
 #include "support/secret_search.hpp"
@@ -481,93 +487,308 @@ TEST(secrets, a_lock_the_limit_refuses_is_said_once_on_standard_error) {
   }
 }
 
+// Reads `fd` to its end.
+std::string read_to_end(int fd) {
+  std::string text;
+  char buffer[4096];
+  for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) > 0;) {
+    text.append(buffer, static_cast<std::size_t>(got));
+  }
+  return text;
+}
+
+// A refused lock is said the moment it is refused, before the password the buffer is to hold is
+// written: under RLIMIT_MEMLOCK 300,000 bytes the region (256 KiB) is locked and the largest
+// password's element list (3 MB) refused, and a reader that takes 100 bytes of the password and
+// closes its pipe, as `| head -c 100` does, ends the program by SIGPIPE while the password is
+// being written, in either form: by then the warning is on standard error, once.
+TEST(secrets, a_refused_lock_is_said_before_the_password_is_written) {
+  if (SNORKELBUN_PROGRAM_SANITIZED) {
+    GTEST_SKIP() << "the sanitizers' runtime makes mlock do nothing, so no lock is refused";
+  }
+  constexpr std::uint64_t limit = 300'000;
+  rlimit allowed{};
+  getrlimit(RLIMIT_MEMLOCK, &allowed);
+  if (geteuid() != 0 && allowed.rlim_max != RLIM_INFINITY && allowed.rlim_max < limit) {
+    GTEST_SKIP() << "this user may lock only " << allowed.rlim_max << " bytes";
+  }
+  const struct {
+    const char* why;
+    std::vector<std::string> arguments;
+    std::string input;
+    // What the output shows just before the password.
+    std::string_view before_password;
+  } forms[] = {
+      {"the dialogue", {}, "yes\n\n1000000\n1000000\n1000000\nw\n", ">>>>>> "},
+      {"the password form",
+       {"-l", "1000000", "-s", "1000000", "-n", "1000000", "--word", "-c", "3"},
+       "w\n",
+       ""},
+  };
+  for (const auto& form : forms) {
+    SCOPED_TRACE(form.why);
+    const scratch_file in_file(form.input);
+    int out[2];
+    int err[2];
+    ASSERT_EQ(pipe(out), 0);
+    ASSERT_EQ(pipe(err), 0);
+    child_options options;
+    options.arguments = form.arguments;
+    options.memlock_limit = limit;
+    const int in = open(in_file.path.c_str(), O_RDONLY);
+    const pid_t pid = start_program({in, out[1], err[1]}, options);
+    close(in);
+    close(out[1]);
+    close(err[1]);
+    std::string output;
+    std::size_t start = std::string::npos;
+    while (start == std::string::npos || output.size() < start + 100) {
+      char buffer[4096];
+      const ssize_t got = read(out[0], buffer, sizeof buffer);
+      if (got <= 0) {
+        break;
+      }
+      output.append(buffer, static_cast<std::size_t>(got));
+      if (start == std::string::npos && output.find(form.before_password) != std::string::npos) {
+        start = output.find(form.before_password) + form.before_password.size();
+      }
+    }
+    close(out[0]);
+    const child_end end = wait_program(pid);
+    const std::string errors = read_to_end(err[0]);
+    close(err[0]);
+    // Where there is no SIGPIPE (Windows), the reader's going is a failed write, said after it.
+    const std::string failed_write =
+        program_has_sigpipe ? ""
+                            : std::string("snorkelbun: cannot write standard output: ") +
+                                  std::strerror(EPIPE) + "\n";
+    EXPECT_EQ(end.status, program_has_sigpipe ? 128 + SIGPIPE : 1)
+        << "ends while the password is written";
+    EXPECT_TRUE(errors.ends_with(failed_write) && lock_warning_kib(std::string_view(errors).substr(
+                                                      0, errors.size() - failed_write.size())))
+        << "standard error: " << errors;
+  }
+}
+
 // A tracer that held the program from its start keeps its hold after the program has made itself
 // non-dumpable: the program says so once, on standard error before its first question, and plays
-// on; untraced, it says nothing. Standard output and error are one file, so that the order shows.
-TEST(secrets, a_tracer_from_the_start_is_said_before_the_first_question) {
+// on; untraced, it says nothing. A program that cannot open /proc/self/status to look (no
+// descriptor is left for it) says that instead, and plays on too. Standard output and error are
+// one file, so that the order shows.
+TEST(secrets, a_tracer_from_the_start_or_a_check_undone_is_said_before_the_first_question) {
   SKIP_UNLESS_IN_REACH(look_at::process);
   if (SNORKELBUN_PROGRAM_SANITIZED) {
     GTEST_SKIP() << "LeakSanitizer stops the program through ptrace at its end, which a tracer "
-                    "already holding it refuses";
+                    "already holding it refuses, and the sanitizers' runtime opens files of its "
+                    "own at start-up";
   }
-  const std::string warning = "snorkelbun: warning: process " + std::to_string(getpid()) +
-                              " is tracing this program and can read its passwords\n";
-  for (const bool traced : {true, false}) {
-    SCOPED_TRACE(traced ? "traced" : "not traced");
+  const struct {
+    const char* why;
+    bool traced;
+    // The most descriptors the program may have open; 0 leaves the limit as it is.
+    std::uint64_t open_files;
+    std::string warning;
+  } cases[] = {
+      {"traced", true, 0,
+       "snorkelbun: warning: process " + std::to_string(getpid()) +
+           " is tracing this program and can read its passwords\n"},
+      {"not traced", false, 0, ""},
+      {"no descriptor left to open /proc/self/status", false, 3,
+       "snorkelbun: warning: cannot read /proc/self/status to check for a tracer: " +
+           std::string(std::strerror(EMFILE)) + "\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
     const scratch_file in_file(texts::past_opening + "0\n0\n0\nw\n");
     const scratch_file out_file;
     child_options options;
-    options.traced = traced;
+    options.traced = c.traced;
+    options.open_files_limit = c.open_files;
     const int in = open(in_file.path.c_str(), O_RDONLY);
     const int out = open(out_file.path.c_str(), O_WRONLY | O_APPEND);
     const pid_t pid = start_program({in, out, out}, options);
     close(in);
     close(out);
-    const child_end end = traced ? wait_traced_program(pid) : wait_program(pid);
+    const child_end end = c.traced ? wait_traced_program(pid) : wait_program(pid);
     EXPECT_EQ(end.status, 0);
-    EXPECT_EQ(out_file.read(), (traced ? warning : "") + texts::opening() +
-                                   texts::game_showing("w") + texts::menu_prompt);
+    EXPECT_EQ(out_file.read(),
+              c.warning + texts::opening() + texts::game_showing("w") + texts::menu_prompt);
   }
 }
 
-// The largest password, with a word of 5,000,000 letters, written to a reader that stops in the
-// middle of the word: what the reader has already taken is no longer in the program's memory
-// (the piece write() has in hand, 64 KiB at most, aside), neither the pool characters before
-// the word, written straight from the element list, nor the word's first 1,500,000 characters
-// or more, written straight from where it was rendered; and neither is the word as typed, wiped
-// once it was rendered. Wherever the word lands, it starts within the first 3,000,000
-// characters and goes on past the 4,500,000 the reader takes.
-TEST(secrets, what_a_slow_reader_has_taken_is_gone_from_memory) {
-  SKIP_UNLESS_IN_REACH(look_at::memory);
+// Where a reader of the program's output stops reading.
+enum class reader_end { pipe_of_a_page, socket, terminal };
+
+// Connects two TCP sockets over the loopback, out[0] the reading end and out[1] the writing one,
+// with buffers as small as the system allows, so that the writer soon waits for the reader.
+// False when the loopback cannot be had.
+bool connect_over_loopback(int out[2]) {
+  const int listener = socket(AF_INET, SOCK_STREAM, 0);
+  const int small = 4096;
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  out[1] = socket(AF_INET, SOCK_STREAM, 0);
+  const bool connected =
+      listener >= 0 && out[1] >= 0 &&
+      setsockopt(listener, SOL_SOCKET, SO_RCVBUF, &small, sizeof small) == 0 &&
+      setsockopt(out[1], SOL_SOCKET, SO_SNDBUF, &small, sizeof small) == 0 &&
+      bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+      listen(listener, 1) == 0 &&
+      getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) == 0 &&
+      connect(out[1], reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+      (out[0] = accept(listener, nullptr, nullptr)) >= 0;
+  if (listener >= 0) {
+    close(listener);
+  }
+  if (!connected && out[1] >= 0) {
+    close(out[1]);
+  }
+  return connected;
+}
+
+// Starts the program with `arguments` and `input` on `end` (its standard output, and on the
+// terminal all three streams), reads its output until `taken` bytes have come after
+// `before_password` (the text just before the password; empty: from the first byte) and stops
+// reading; once the program blocks in its write, reads its memory and kills it. Sets `taken_text`
+// to what was read after `before_password`. Nothing when there is no loopback for a socket.
+std::optional<std::vector<mapping>> memory_once_a_reader_stops(
+    reader_end end, const std::vector<std::string>& arguments, const std::string& input,
+    std::string_view before_password, std::size_t taken, std::string& taken_text) {
+  child_options options;
+  options.arguments = arguments;
+  if (end == reader_end::terminal) {
+    live_program program(live_program::wiring::terminal, options);
+    program.type(input);
+    EXPECT_TRUE(program.wait_for(before_password));
+    const std::size_t start = program.output().find(before_password) + before_password.size();
+    EXPECT_TRUE(program.wait_for_size(start + taken)) << "the program ended too soon";
+    EXPECT_TRUE(wait_until_in_call(program.pid(), system_call::write, STDOUT_FILENO))
+        << "waits for the reader";
+    taken_text = program.output().substr(start);
+    return read_memory(program.pid());
+  }
   int in[2];
   int out[2];
-  ASSERT_EQ(pipe(in), 0);
-  ASSERT_EQ(pipe(out), 0);
-  const pid_t pid = start_program({in[0], out[1], -1});
+  if (end == reader_end::socket && !connect_over_loopback(out)) {
+    return std::nullopt;
+  }
+  EXPECT_EQ(pipe(in), 0);
+  if (end != reader_end::socket) {
+    EXPECT_EQ(pipe(out), 0);
+    EXPECT_EQ(fcntl(out[1], F_SETPIPE_SZ, 4096), 4096);
+  }
+  const pid_t pid = start_program({in[0], out[1], -1}, options);
   close(in[0]);
   close(out[1]);
-  std::mt19937_64 letter(std::random_device{}());
-  std::string word(5'000'000, ' ');
-  for (std::size_t at = 0; at < word.size(); ++at) {
-    word[at] = at == 2'000'000 ? ' ' : static_cast<char>('a' + letter() % 26);
-  }
-  const std::string answers = "yes\n\n1000000\n1000000\n1000000\n" + word + "\n";
-  ASSERT_EQ(write(in[1], answers.data(), answers.size()), static_cast<ssize_t>(answers.size()));
-  constexpr std::string_view opening = ">>>>>> ";
-  constexpr std::size_t stopped_after = 4'500'000;
+  EXPECT_EQ(write(in[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
   std::string output;
   std::size_t start = std::string::npos;
-  while (start == std::string::npos || output.size() < start + stopped_after) {
+  while (start == std::string::npos || output.size() < start + taken) {
     char buffer[65536];
     const ssize_t got = read(out[0], buffer, sizeof buffer);
-    ASSERT_GT(got, 0) << "the program ended before the reader had taken its part";
+    if (got <= 0) {
+      ADD_FAILURE() << "the program ended before the reader had taken its part";
+      break;
+    }
     output.append(buffer, static_cast<std::size_t>(got));
-    if (start == std::string::npos && output.find(opening) != std::string::npos) {
-      start = output.find(opening) + opening.size();
+    if (start == std::string::npos && output.find(before_password) != std::string::npos) {
+      start = output.find(before_password) + before_password.size();
     }
   }
-  ASSERT_TRUE(wait_until_in_call(pid, system_call::write, STDOUT_FILENO)) << "waits for the reader";
+  EXPECT_TRUE(wait_until_in_call(pid, system_call::write, STDOUT_FILENO)) << "waits for the reader";
   const std::vector<mapping> memory = read_memory(pid);
   kill(pid, SIGKILL);
   wait_program(pid);
   close(in[1]);
   close(out[0]);
+  taken_text = start == std::string::npos ? "" : output.substr(start);
+  return memory;
+}
 
-  // Runs 16 bytes apart find any surviving piece of 28 bytes or more.
-  const std::string_view taken = std::string_view(output).substr(start);
-  const std::size_t in_hand = std::size_t{128} << 10;
-  secret_runs runs{12, {}};
-  for (std::size_t at = 0; at + runs.width <= taken.size() - in_hand; at += 16) {
-    runs.names.emplace(taken.substr(at, runs.width), "password, already read,");
+// A reader that stops in the middle of what the program writes to a pipe, a socket or a
+// terminal has what it took gone from the program's memory, all but the part write() has in
+// hand, 4 KiB at most (a pipe of one page and a TCP socket with small buffers, so that the
+// program soon waits; a pipe's write of 4 KiB is all or nothing, a socket's or a terminal's is
+// not): the largest password, with a word of 5,000,000 letters, its pool characters written
+// straight from the element list and the word from where it was rendered, the reader stopping
+// after 4,500,000 characters (wherever the word lands, it starts within the first 3,000,000 and
+// goes on past them); the same without a word on a terminal, which takes lines of 4,095
+// characters at most; and the command line's passwords, copied into the console's output buffer
+// and written from there. Nor is the word as typed there, wiped once rendered.
+TEST(secrets, what_a_slow_reader_has_taken_is_gone_from_memory) {
+  SKIP_UNLESS_IN_REACH(look_at::memory);
+  std::mt19937_64 letter(std::random_device{}());
+  std::string word(5'000'000, ' ');
+  for (std::size_t at = 0; at < word.size(); ++at) {
+    word[at] = at == 2'000'000 ? ' ' : static_cast<char>('a' + letter() % 26);
   }
-  for (std::size_t at = 0; at + runs.width <= word.size(); ++at) {
-    const std::string_view run = std::string_view(word).substr(at, runs.width);
-    if (run.find(' ') != std::string_view::npos) {
-      runs.names.emplace(run, "the word as typed");
+  const std::string largest_game = "yes\n\n1000000\n1000000\n1000000\n" + word + "\n";
+  const struct {
+    const char* why;
+    reader_end end;
+    std::vector<std::string> arguments;
+    std::string input;
+    std::string_view before_password;
+    std::size_t taken;
+    bool with_word;
+  } readers[] = {
+      {"the largest password with a word, to a pipe of one page",
+       reader_end::pipe_of_a_page,
+       {},
+       largest_game,
+       ">>>>>> ",
+       4'500'000,
+       true},
+      {"the largest password with a word, to a TCP socket over the loopback",
+       reader_end::socket,
+       {},
+       largest_game,
+       ">>>>>> ",
+       4'500'000,
+       true},
+      {"the largest password, on a terminal",
+       reader_end::terminal,
+       {},
+       "yes\r\r1000000\r1000000\r1000000\rno\r",
+       ">>>>>> ",
+       1'000'000,
+       false},
+      {"the command line's passwords of 100 letters, to a pipe of one page",
+       reader_end::pipe_of_a_page,
+       {"-l", "100", "-c", "100000"},
+       "",
+       "",
+       30'000,
+       false},
+  };
+  for (const auto& reader : readers) {
+    SCOPED_TRACE(reader.why);
+    std::string taken;
+    const std::optional<std::vector<mapping>> memory = memory_once_a_reader_stops(
+        reader.end, reader.arguments, reader.input, reader.before_password, reader.taken, taken);
+    if (!memory) {
+      std::cout << "skipped: no TCP over the loopback here\n";
+      continue;
     }
-  }
-  for (const std::string& found : findings(memory, runs)) {
-    ADD_FAILURE() << found;
+    ASSERT_GE(taken.size(), reader.taken);
+
+    // Runs 16 bytes apart find any surviving piece of 28 bytes or more.
+    const std::size_t in_hand = 4096;
+    secret_runs runs{12, {}};
+    for (std::size_t at = 0; at + runs.width <= taken.size() - in_hand; at += 16) {
+      runs.names.emplace(std::string_view(taken).substr(at, runs.width), "output, already read,");
+    }
+    for (std::size_t at = 0; reader.with_word && at + runs.width <= word.size(); ++at) {
+      const std::string_view run = std::string_view(word).substr(at, runs.width);
+      if (run.find(' ') != std::string_view::npos) {
+        runs.names.emplace(run, "the word as typed");
+      }
+    }
+    for (const std::string& found : findings(*memory, runs)) {
+      ADD_FAILURE() << found;
+    }
   }
 }
 

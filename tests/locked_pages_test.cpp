@@ -7,6 +7,7 @@
 #if defined(_WIN32)
 #include <windows.h>
 #else
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -28,9 +29,11 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "secrets/pages.hpp"
+#include "support/lock_warning.hpp"
 
 // The sanitizers' runtime makes mlock do nothing: what is locked cannot be checked there.
 #if defined(__SANITIZE_ADDRESS__)
@@ -384,27 +387,40 @@ bool give_up_locking_beyond_the_limit() {
   return syscall(SYS_capset, &header, data) == 0;
 }
 
-// Under a limit of `limit` bytes and without CAP_IPC_LOCK, maps buffers of `sizes`, writes on
-// standard error which of them were locked, a letter each (y or n), and the length of the
-// refusal noted (0 for none), "locked yyny refused 65536", and ends.
+// Under a limit of `limit` bytes and without CAP_IPC_LOCK, maps buffers of `sizes` with the
+// refusals said on a pipe, writes on standard error which of them were locked, a letter each (y
+// or n), followed by ! where the pipe held a warning by the time the buffer was handed out, and
+// the KiB the warning named (none without one), "locked yyn!y warned 64", and ends.
 [[noreturn]] void map_under_limit(std::size_t limit, const std::vector<std::size_t>& sizes) {
   const rlimit allowed{limit, limit};
-  if (setrlimit(RLIMIT_MEMLOCK, &allowed) != 0 || !give_up_locking_beyond_the_limit()) {
+  int warnings[2];
+  if (setrlimit(RLIMIT_MEMLOCK, &allowed) != 0 || !give_up_locking_beyond_the_limit() ||
+      pipe(warnings) != 0 || fcntl(warnings[0], F_SETFL, O_NONBLOCK) != 0) {
     std::fputs("the limit cannot be set", stderr);
     _exit(1);
   }
+  warn_of_refused_locks_on(warnings[1]);
   std::string locked;
+  std::string warned;
   for (const std::size_t size : sizes) {
     const std::optional<std::string> flags = vm_flags_of(map_secret_pages(size));
     locked += flags && flags->find(" lo ") != std::string::npos ? 'y' : 'n';
+    char text[512];
+    const ssize_t got = read(warnings[0], text, sizeof text);
+    if (got > 0) {
+      locked += '!';
+      warned.append(text, static_cast<std::size_t>(got));
+    }
   }
-  std::fprintf(stderr, "locked %s refused %zu", locked.c_str(), take_lock_refusal().value_or(0));
+  const std::string said = lock_warning_kib(warned).value_or(warned.empty() ? "none" : warned);
+  std::fprintf(stderr, "locked %s warned %s", locked.c_str(), said.c_str());
   _exit(0);
 }
 
 // Under a limit too small for the region's one lock, each block is locked as it is carved, as a
 // mapping of its own would be: the buffers that fit within the limit are locked, the others
-// refused, and the refusal noted is the first refused buffer's length.
+// refused, and the first refusal is said at once, before the buffer is handed out, naming its
+// length; the later ones say nothing.
 TEST_F(locked_pages, under_a_small_limit_each_block_is_locked_alone) {
   if (!LOCKING_CHECKED) {
     GTEST_SKIP() << "the sanitizers' runtime makes mlock do nothing";
@@ -420,23 +436,23 @@ TEST_F(locked_pages, under_a_small_limit_each_block_is_locked_alone) {
   } rows[] = {
       {big,
        {64 * kib, 64 * kib, 64 * kib, 100, 30},
-       "ynnnn",
+       "yn!nnn",
        big,
        "64 KiB, as older systems and containers allow: the first buffer alone"},
-      {0, {100, 64 * kib}, "nn", small, "nothing: the first one refused"},
+      {0, {100, 64 * kib}, "n!n", small, "nothing: the first one refused"},
       {big + 2 * small,
        {64 * kib, 100, 64 * kib, 30},
-       "yyny",
+       "yyn!y",
        big,
        "each locked while it fits, a refused one skipped"},
       {kib * kib, {64 * kib, 64 * kib, 64 * kib, 100, 30}, "yyyyy", 0, "room for the region"},
   };
   // Each row in a child process of its own. A refusal is said once per run, so the child of a
-  // process that had a lock refused before this test cannot note its own: the refusal is checked
+  // process that had a lock refused before this test cannot say its own: the warning is checked
   // when the test has its process to itself, as each test has under ctest.
   const bool alone = testing::UnitTest::GetInstance()->test_to_run_count() == 1;
   if (!alone) {
-    std::cout << "the refusal noted is not checked: other tests run in this process\n";
+    std::cout << "the warning is not checked: other tests run in this process\n";
   }
   rlimit allowed{};
   getrlimit(RLIMIT_MEMLOCK, &allowed);
@@ -447,9 +463,16 @@ TEST_F(locked_pages, under_a_small_limit_each_block_is_locked_alone) {
       continue;
     }
     std::string seen = "^locked ";
-    seen.append(row.locked)
-        .append(" refused ")
-        .append(alone ? std::to_string(row.refused) : "[0-9]+")
+    for (const char letter : std::string_view(row.locked)) {
+      seen += letter;
+      if (letter == '!' && !alone) {
+        seen += '?';
+      }
+    }
+    seen.append(" warned ")
+        .append(!alone        ? "([0-9]+|none)"
+                : row.refused ? std::to_string((row.refused + kib - 1) / kib)
+                              : "none")
         .append("$");
     EXPECT_EXIT(map_under_limit(row.limit, row.sizes), testing::ExitedWithCode(0), seen);
   }

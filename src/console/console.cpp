@@ -3,9 +3,7 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cstring>
-#include <iterator>
 
 #include "console/descriptor_io.hpp"
 #include "secrets/wipe.hpp"
@@ -23,28 +21,14 @@ console_limits usable(console_limits limits) {
 console::console(descriptors fds, console_limits limits)
     : in_fd_(fds.in),
       out_fd_(fds.out),
+      out_part_(wiped_part_for(fds.out)),
       err_fd_(fds.err),
       limits_(usable(limits)),
       in_(limits_.buffer_size),
       out_(limits_.buffer_size) {}
 
 console::~console() {
-  warn_of_unlocked_secrets();
   flush();
-}
-
-// Says once per run, on the error stream, that a buffer of secrets could not be locked in RAM, the
-// first time a prompt, an error line or the end comes after the refusal. Nothing here allocates.
-void console::warn_of_unlocked_secrets() {
-  const std::optional<std::size_t> refused = take_lock_refusal();
-  if (!refused) {
-    return;
-  }
-  char kib[24];
-  const std::to_chars_result end = std::to_chars(kib, std::end(kib), (*refused + 1023) / 1024);
-  write_line(err_fd_,
-             {"snorkelbun: warning: cannot lock ", std::string_view(kib, end.ptr - kib),
-              " KiB of secrets in memory (", lock_limit, "); they may be written to swap"});
 }
 
 void console::write(const text_piece& piece) {
@@ -55,7 +39,7 @@ void console::write(const text_piece& piece) {
   }
   if (!output_failed() && bytes.size() >= out_.size()) {
     output_error_ =
-        secret.empty() ? write_all(out_fd_, bytes) : write_all_and_wipe(out_fd_, secret);
+        secret.empty() ? write_all(out_fd_, bytes) : write_all_and_wipe(out_fd_, secret, out_part_);
     return;
   }
   if (!output_failed() && !bytes.empty()) {
@@ -65,12 +49,16 @@ void console::write(const text_piece& piece) {
   wipe(secret);
 }
 
+// The buffer holds the pieces of passwords copied into it: it is wiped part by part as write()
+// takes it, as a long secret piece is.
 bool console::flush() {
   if (out_used_ > 0) {
-    if (!output_failed()) {
-      output_error_ = write_all(out_fd_, std::string_view(out_.data(), out_used_));
+    const std::span<char> held(out_.data(), out_used_);
+    if (output_failed()) {
+      wipe(held);
+    } else {
+      output_error_ = write_all_and_wipe(out_fd_, held, out_part_);
     }
-    wipe(out_.data(), out_used_);
     out_used_ = 0;
   }
   return !output_failed();
@@ -94,7 +82,6 @@ void console::forget_answer() {
 
 reply console::prompted_read(std::string_view prompt) {
   forget_answer();
-  warn_of_unlocked_secrets();
   write(prompt);
   if (!flush()) {
     return {reply_kind::over, {}};
@@ -231,7 +218,6 @@ reply console::drop_long_line() {
 
 void console::print_error(std::initializer_list<std::string_view> pieces) {
   forget_answer();
-  warn_of_unlocked_secrets();
   write_line(err_fd_, pieces);
 }
 

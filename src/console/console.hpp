@@ -68,7 +68,8 @@ struct descriptors {
 // the output collected in a buffer of its own and written when a prompt needs to be seen (or
 // the buffer is full), and the error stream written at once. Interrupted calls, short writes and
 // non-blocking descriptors are handled (descriptor_io). Every byte of an answer or of written
-// output is wiped from the buffers once it has been handed out or written. Both buffers are
+// output is wiped from the buffers once it has been handed out or written: output to a pipe, a
+// terminal or a socket goes 4 KiB at a time, each part wiped once taken. Both buffers are
 // secret_bytes, in locked pages of their own that are wiped when freed. The input buffer grows
 // for a long answer and goes back to its usual size at the next read, the large one being freed
 // then.
@@ -120,7 +121,6 @@ class console {
 
  private:
   void write(const text_piece& piece);
-  void warn_of_unlocked_secrets();
   reply read_line();
   void shrink_to_usual_size();
   std::optional<std::size_t> read_input(std::span<char> room);
@@ -129,6 +129,9 @@ class console {
 
   int in_fd_;
   int out_fd_;
+  // The most one write() to the output is handed of the output buffer or a secret piece
+  // (wiped_part_for).
+  std::size_t out_part_;
   int err_fd_;
   console_limits limits_;
 

@@ -36,11 +36,19 @@ inline int write_line(int fd, std::initializer_list<std::string_view> pieces) {
   return error != 0 ? error : write_all(fd, "\n");
 }
 
-// Writes all of `bytes` as write_all does, handing write() at most 64 KiB at a time, and wipes
-// each part as soon as write() has taken it (after a failure, the rest too): while a large
-// secret waits for a slow reader, what the reader has already taken is no longer in the
-// program's memory.
-int write_all_and_wipe(int fd, std::span<char> bytes);
+// The most one write() to `fd` is handed by write_all_and_wipe: all of it for a regular file or
+// /dev/null, which take what they are given without waiting for a reader; 4 KiB for anything
+// else (a pipe, a terminal, a socket), so that while such a write blocks, at most that much of
+// what the program has written is still in its memory. Each call asks fstat (and stat of
+// /dev/null; on Windows the handle's type: a disk file and the null device take it whole): the
+// caller asks once and keeps the answer for its descriptor.
+std::size_t wiped_part_for(int fd);
+
+// Writes all of `bytes` as write_all does, handing write() at most `part` bytes at a time
+// (wiped_part_for), and wipes each part as soon as write() has taken it (after a failure, the
+// rest too): while a secret waits for a slow reader, what the reader has already taken is no
+// longer in the program's memory.
+int write_all_and_wipe(int fd, std::span<char> bytes, std::size_t part);
 
 // True when `fd` is a terminal that has hung up (its window was closed): there, a read fails
 // with EIO or returns 0, whichever the race with the hang-up gives, and either means the end of

@@ -2,10 +2,12 @@
 // on Linux and macOS.
 #include "console/descriptor_io.hpp"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <limits>
 
 #include "secrets/wipe.hpp"
 #include "secrets/wipe_registers.hpp"
@@ -75,19 +77,16 @@ read_result read_some(int fd, std::span<char> out) {
 
 namespace {
 
-// The most one write() of a wiped text is given, so that each part is wiped soon after the
-// reader could take it, not only once the whole text is written.
-constexpr std::size_t wiped_part = std::size_t{64} * 1024;
-
-// Writes `size` bytes at `data`; when `wiped` is set, each part is wiped as soon as write() has
-// taken it, and what is left after a failure is wiped too.
-int write_out(int fd, char* wiped, const char* data, std::size_t size) {
+// Writes `size` bytes at `data`, handing write() at most `part` at a time; when `wiped` is set,
+// each part is wiped as soon as write() has taken it, and what is left after a failure is wiped
+// too.
+int write_out(int fd, char* wiped, const char* data, std::size_t size, std::size_t part) {
   int result = 0;
   while (size > 0) {
     // The write may block until a reader takes the bytes: nothing the program moved last is left
     // in a register meanwhile.
     wipe_registers();
-    const ssize_t written = write(fd, data, wiped != nullptr ? std::min(size, wiped_part) : size);
+    const ssize_t written = write(fd, data, std::min(size, part));
     if (written > 0) {
       const auto taken = static_cast<std::size_t>(written);
       if (wiped != nullptr) {
@@ -121,11 +120,26 @@ int write_out(int fd, char* wiped, const char* data, std::size_t size) {
 }  // namespace
 
 int write_all(int fd, std::string_view bytes) {
-  return write_out(fd, nullptr, bytes.data(), bytes.size());
+  return write_out(fd, nullptr, bytes.data(), bytes.size(), bytes.size());
 }
 
-int write_all_and_wipe(int fd, std::span<char> bytes) {
-  return write_out(fd, bytes.data(), bytes.data(), bytes.size());
+// On Linux a pipe's write of up to 4 KiB (PIPE_BUF) is all or nothing, so that while it blocks
+// the reader has none of it; a terminal or a socket may have taken part of it.
+std::size_t wiped_part_for(int fd) {
+  constexpr std::size_t waiting_part = 4096;
+  struct stat target {};
+  if (fstat(fd, &target) != 0) {
+    return waiting_part;
+  }
+  struct stat null {};
+  const bool takes_whole =
+      S_ISREG(target.st_mode) || (S_ISCHR(target.st_mode) && stat("/dev/null", &null) == 0 &&
+                                  S_ISCHR(null.st_mode) && target.st_rdev == null.st_rdev);
+  return takes_whole ? std::numeric_limits<std::size_t>::max() : waiting_part;
+}
+
+int write_all_and_wipe(int fd, std::span<char> bytes, std::size_t part) {
+  return write_out(fd, bytes.data(), bytes.data(), bytes.size(), part);
 }
 
 bool hung_up(int fd) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 
 #include "console/windows_handles.hpp"
 #include "secrets/wipe.hpp"
@@ -40,10 +41,6 @@ int errno_of(DWORD error) {
 
 // The most one ReadFile or WriteFile is handed, well within its DWORD count.
 constexpr std::size_t most_per_call = std::size_t{1} << 30;
-
-// The most one write of a wiped text is handed, so that each part is wiped soon after the reader
-// could take it, not only once the whole text is written.
-constexpr std::size_t wiped_part = std::size_t{64} * 1024;
 
 // A console is read and written in blocks of this many UTF-16 units, kept on the stack and
 // wiped after each call.
@@ -147,20 +144,22 @@ read_result read_file(HANDLE file, std::span<char> out) {
   return {0, error == ERROR_BROKEN_PIPE ? 0 : errno_of(error)};
 }
 
-// Writes `size` bytes at `data` to the console, turned into UTF-16 a block of whole characters
-// at a time; when `wiped` is set, each block is wiped once the console has taken it, and what is
-// left after a failure is wiped too.
-int write_console(HANDLE console, char* wiped, const char* data, std::size_t size) {
+// Writes `size` bytes at `data` to the console, turned into UTF-16 a block of whole characters,
+// at most `part` bytes, at a time; when `wiped` is set, each block is wiped once the console has
+// taken it, and what is left after a failure is wiped too.
+int write_console(HANDLE console, char* wiped, const char* data, std::size_t size,
+                  std::size_t part) {
   wchar_t units[console_units];
   int result = 0;
+  const std::size_t most = std::min(part, console_units);
   while (size > 0) {
     // The block ends before a character's first byte, so that no character is cut in two.
-    std::size_t block = std::min(size, console_units);
+    std::size_t block = std::min(size, most);
     while (block < size && block > 0 && (static_cast<unsigned char>(data[block]) & 0xC0) == 0x80) {
       --block;
     }
     if (block == 0) {
-      block = std::min(size, console_units);
+      block = std::min(size, most);
     }
     const int count = MultiByteToWideChar(CP_UTF8, 0, data, static_cast<int>(block), units,
                                           static_cast<int>(console_units));
@@ -192,16 +191,16 @@ int write_console(HANDLE console, char* wiped, const char* data, std::size_t siz
   return result;
 }
 
-// Writes `size` bytes at `data` to a file or a pipe, as write_console does for the console.
-int write_file(HANDLE file, char* wiped, const char* data, std::size_t size) {
+// Writes `size` bytes at `data` to a file or a pipe, at most `part` at a time, as write_console
+// does for the console.
+int write_file(HANDLE file, char* wiped, const char* data, std::size_t size, std::size_t part) {
   int result = 0;
   while (size > 0) {
     DWORD written = 0;
     // The write may block until a reader takes the bytes: nothing the program moved last is left
     // in a register meanwhile.
     wipe_registers();
-    if (WriteFile(file, data,
-                  static_cast<DWORD>(std::min(size, wiped ? wiped_part : most_per_call)), &written,
+    if (WriteFile(file, data, static_cast<DWORD>(std::min({size, part, most_per_call})), &written,
                   nullptr) == 0) {
       result = errno_of(GetLastError());
       break;
@@ -225,10 +224,10 @@ int write_file(HANDLE file, char* wiped, const char* data, std::size_t size) {
   return result;
 }
 
-int write_out(int fd, char* wiped, const char* data, std::size_t size) {
+int write_out(int fd, char* wiped, const char* data, std::size_t size, std::size_t part) {
   const HANDLE handle = handle_of(fd);
-  return is_console(handle) ? write_console(handle, wiped, data, size)
-                            : write_file(handle, wiped, data, size);
+  return is_console(handle) ? write_console(handle, wiped, data, size, part)
+                            : write_file(handle, wiped, data, size, part);
 }
 
 }  // namespace
@@ -239,11 +238,20 @@ read_result read_some(int fd, std::span<char> out) {
 }
 
 int write_all(int fd, std::string_view bytes) {
-  return write_out(fd, nullptr, bytes.data(), bytes.size());
+  return write_out(fd, nullptr, bytes.data(), bytes.size(), bytes.size());
 }
 
-int write_all_and_wipe(int fd, std::span<char> bytes) {
-  return write_out(fd, bytes.data(), bytes.data(), bytes.size());
+// A disk file takes what it is given without waiting for a reader; anything else, a pipe, a
+// console or another character device (the null device among them, which Windows does not tell
+// apart from the rest), is given 4 KiB at a time, as on Linux.
+std::size_t wiped_part_for(int fd) {
+  const HANDLE handle = handle_of(fd);
+  const bool disk = handle != INVALID_HANDLE_VALUE && GetFileType(handle) == FILE_TYPE_DISK;
+  return disk ? std::numeric_limits<std::size_t>::max() : std::size_t{4096};
+}
+
+int write_all_and_wipe(int fd, std::span<char> bytes, std::size_t part) {
+  return write_out(fd, bytes.data(), bytes.data(), bytes.size(), part);
 }
 
 bool hung_up(int) {

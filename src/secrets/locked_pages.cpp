@@ -3,11 +3,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <iterator>
 #include <mutex>
 #include <span>
+#include <string_view>
 
 #include "secrets/pages.hpp"
+#include "secrets/warning.hpp"
 
 namespace {
 
@@ -17,17 +20,26 @@ std::size_t mapped_length(std::size_t size) {
   return size == 0 ? page : (size - 1) / page * page + page;
 }
 
-// The length of the first buffer whose lock was refused (0 while none was), and whether it has
-// been taken to be said.
+// The length of the first buffer whose lock was refused (0 while none was), and the descriptor
+// it is said on (-1: nowhere).
 std::atomic<std::size_t> first_refused_lock{0};
-std::atomic<bool> refusal_taken{false};
+std::atomic<int> refusal_warned_on{-1};
 
-// Locks the pages of one buffer; beyond RLIMIT_MEMLOCK the lock is refused, the pages stay as
-// they are, swappable, and the first such buffer's length is noted to be said.
+// Locks the pages of one buffer, which holds nothing yet; beyond what the system lets the
+// process lock (lock_limit) the lock is refused, the pages stay as they are, swappable, and the
+// first such buffer of the run is noted and said at once. Called with no mutex held, since the
+// warning's write may block.
 void lock_buffer(void* pages, std::size_t length) {
-  if (!lock_pages(pages, length)) {
-    std::size_t none = 0;
-    first_refused_lock.compare_exchange_strong(none, length);
+  if (lock_pages(pages, length)) {
+    return;
+  }
+  std::size_t none = 0;
+  if (first_refused_lock.compare_exchange_strong(none, length)) {
+    char kib[24];
+    const std::to_chars_result end = std::to_chars(kib, std::end(kib), (length + 1023) / 1024);
+    write_warning(refusal_warned_on.load(),
+                  {"cannot lock ", std::string_view(kib, static_cast<std::size_t>(end.ptr - kib)),
+                   " KiB of secrets in memory (", lock_limit, "); they may be written to swap"});
   }
 }
 
@@ -52,8 +64,9 @@ void lock_buffer(void* pages, std::size_t length) {
 class secret_region {
  public:
   // A block of `length` bytes, whole pages: a kept one of that length, or carved from what is
-  // left; nullptr when neither is there, or the region cannot be mapped.
-  unsigned char* take(std::size_t length) {
+  // left; nullptr when neither is there, or the region cannot be mapped. `to_lock` is set for a
+  // block carved while the region is not locked: the caller locks it, once the mutex is let go.
+  unsigned char* take(std::size_t length, bool& to_lock) {
     const std::lock_guard<std::mutex> hold(mutex_);
     if (block* const kept =
             find([length](const block& b) { return !b.in_use && b.length == length; })) {
@@ -69,9 +82,7 @@ class secret_region {
     block& carved = blocks_[carved_blocks_++];
     carved = {start_ + carved_, length, true};
     carved_ += length;
-    if (!locked_) {
-      lock_buffer(carved.pages, length);
-    }
+    to_lock = !locked_;
     return carved.pages;
   }
 
@@ -164,7 +175,11 @@ void* map_secret_pages(std::size_t size) {
     throw std::bad_alloc();
   }
   const std::size_t length = mapped_length(size);
-  if (void* const pages = region().take(length)) {
+  bool to_lock = false;
+  if (void* const pages = region().take(length, to_lock)) {
+    if (to_lock) {
+      lock_buffer(pages, length);
+    }
     return pages;
   }
   void* const pages = map_pages(length);
@@ -175,12 +190,8 @@ void* map_secret_pages(std::size_t size) {
   return pages;
 }
 
-std::optional<std::size_t> take_lock_refusal() noexcept {
-  const std::size_t length = first_refused_lock.load();
-  if (length == 0 || refusal_taken.exchange(true)) {
-    return std::nullopt;
-  }
-  return length;
+void warn_of_refused_locks_on(int fd) noexcept {
+  refusal_warned_on.store(fd);
 }
 
 void unmap_secret_pages(void* pages, std::size_t size) noexcept {

@@ -6,7 +6,7 @@
 // of its memory through /proc. Called at start-up, before anything is read. Best effort: a
 // call the system refuses changes nothing else and is not reported. A tracer that attached
 // before (Linux shows it as TracerPid) keeps its hold: one line on `err` says so, and the
-// program runs on, since a user may be debugging it on purpose.
+// program runs on, since a user may be debugging it on purpose (check_for_a_tracer).
 //
 // On Windows the process's access rights are narrowed instead: its DACL denies its own user
 // (and its owner's implicit rights) what reading, writing or running code in its memory takes,
@@ -15,3 +15,13 @@
 // is not stopped, as root is not on Linux. A debugger attached before says so on `err`, as a
 // tracer does on Linux. Windows writes no core dumps of its own.
 void refuse_dumps_and_tracing(int err);
+
+#if defined(__linux__)
+// The tracer check of refuse_dumps_and_tracing, on the status file at `status_path`
+// (/proc/self/status there; a parameter so that a test can give it a file that cannot be read).
+// A tracer it names is said on `err`: "snorkelbun: warning: process PID is tracing this program
+// and can read its passwords". A file that cannot be opened or read, or that shows no TracerPid,
+// leaves the check undone, and that is said instead: "snorkelbun: warning: cannot read PATH to
+// check for a tracer: REASON". Either way the program goes on.
+void check_for_a_tracer(int err, const char* status_path);
+#endif

@@ -11,20 +11,26 @@
 
 #include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <iterator>
 #include <string_view>
-#endif
+
+#include "secrets/warning.hpp"
 
 namespace {
 
-#if defined(__linux__)
+// What a status file shows of a tracer: its pid, 0 when there is none; or, when the file cannot
+// be read, why not.
+struct tracer_seen {
+  long pid = 0;
+  const char* unreadable = nullptr;
+};
 
-// The process that traces this one, from the TracerPid line of /proc/self/status: its pid, or 0
-// when there is none or /proc cannot be read.
-long tracer_pid() {
-  const int status = open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+// The tracer named by the TracerPid line of the status file at `path`.
+tracer_seen tracer_in(const char* path) {
+  const int status = open(path, O_RDONLY | O_CLOEXEC);
   if (status < 0) {
-    return 0;
+    return {0, std::strerror(errno)};
   }
   // The file is read until its TracerPid line has ended: the kernel gives the whole file to the
   // first read, so the one read after it that would find its end is left out.
@@ -32,10 +38,17 @@ long tracer_pid() {
   char text[4096];
   std::size_t size = 0;
   std::size_t at = std::string_view::npos;
-  ssize_t got = 0;
-  while (size < sizeof text && ((got = read(status, text + size, sizeof text - size)) > 0 ||
-                                (got < 0 && errno == EINTR))) {
-    size += got > 0 ? static_cast<std::size_t>(got) : 0;
+  int error = 0;
+  while (size < sizeof text) {
+    const ssize_t got = read(status, text + size, sizeof text - size);
+    if (got < 0 && errno == EINTR) {
+      continue;
+    }
+    if (got <= 0) {
+      error = got < 0 ? errno : 0;
+      break;
+    }
+    size += static_cast<std::size_t>(got);
     const std::string_view lines(text, size);
     at = lines.find(field);
     if (at != std::string_view::npos && lines.find('\n', at + field.size()) != lines.npos) {
@@ -43,48 +56,43 @@ long tracer_pid() {
     }
   }
   close(status);
-  if (at == std::string_view::npos) {
-    return 0;
+  if (error != 0) {
+    return {0, std::strerror(error)};
   }
-  const char* number = text + at + field.size();
+  const char* number = at == std::string_view::npos ? text + size : text + at + field.size();
   while (number < text + size && (*number == '\t' || *number == ' ')) {
     ++number;
   }
   long pid = 0;
-  std::from_chars(number, text + size, pid);
-  return pid;
+  if (std::from_chars(number, text + size, pid).ec != std::errc{}) {
+    return {0, "it shows no TracerPid"};
+  }
+  return {pid, nullptr};
 }
 
-// Writes all of `line` to `err`, retried through signals; a failure is left unsaid.
-void write_all(int err, std::string_view line) {
-  while (!line.empty()) {
-    const ssize_t written = write(err, line.data(), line.size());
-    if (written < 0 && errno == EINTR) {
-      continue;
-    }
-    if (written <= 0) {
-      return;
-    }
-    line.remove_prefix(static_cast<std::size_t>(written));
+}  // namespace
+
+void check_for_a_tracer(int err, const char* status_path) {
+  const tracer_seen tracer = tracer_in(status_path);
+  if (tracer.unreadable != nullptr) {
+    write_warning(err,
+                  {"cannot read ", status_path, " to check for a tracer: ", tracer.unreadable});
+  } else if (tracer.pid > 0) {
+    char pid[24];
+    const std::to_chars_result end = std::to_chars(pid, std::end(pid), tracer.pid);
+    write_warning(err, {"process ", std::string_view(pid, static_cast<std::size_t>(end.ptr - pid)),
+                        " is tracing this program and can read its passwords"});
   }
 }
 
 #endif
-
-}  // namespace
 
 void refuse_dumps_and_tracing(int err) {
   const rlimit no_core{0, 0};
   static_cast<void>(setrlimit(RLIMIT_CORE, &no_core));
 #if defined(__linux__)
   static_cast<void>(prctl(PR_SET_DUMPABLE, 0, 0, 0, 0));
-  if (const long tracer = tracer_pid(); tracer > 0) {
-    char pid[24];
-    const std::to_chars_result end = std::to_chars(pid, std::end(pid), tracer);
-    write_all(err, "snorkelbun: warning: process ");
-    write_all(err, std::string_view(pid, static_cast<std::size_t>(end.ptr - pid)));
-    write_all(err, " is tracing this program and can read its passwords\n");
-  }
+  check_for_a_tracer(err, "/proc/self/status");
 #else
   static_cast<void>(err);
 #endif

@@ -3,13 +3,11 @@
 // from before told.
 #include "secrets/process_guard.hpp"
 
-#include <io.h>
 #include <windows.h>
 
 #include <aclapi.h>
 
-#include <cstdint>
-#include <string_view>
+#include "secrets/warning.hpp"
 
 namespace {
 
@@ -56,22 +54,6 @@ void deny(HANDLE object, PSID user, PSID owner_rights, DWORD rights) {
   LocalFree(descriptor);
 }
 
-// Writes all of `line` to the handle of descriptor `err`; a failure is left unsaid.
-void write_all(int err, std::string_view line) {
-  const std::intptr_t number = _get_osfhandle(err);
-  if (number == -1 || number == -2) {
-    return;
-  }
-  // The C runtime hands the handle out as an integer.
-  const auto handle = reinterpret_cast<HANDLE>(number);  // NOLINT(performance-no-int-to-ptr)
-  DWORD written = 0;
-  while (!line.empty() &&
-         WriteFile(handle, line.data(), static_cast<DWORD>(line.size()), &written, nullptr) != 0 &&
-         written > 0) {
-    line.remove_prefix(written);
-  }
-}
-
 }  // namespace
 
 void refuse_dumps_and_tracing(int err) {
@@ -93,8 +75,6 @@ void refuse_dumps_and_tracing(int err) {
     CloseHandle(token);
   }
   if (IsDebuggerPresent() != 0) {
-    write_all(err,
-              "snorkelbun: warning: a debugger is attached to this program and can read its "
-              "passwords\n");
+    write_warning(err, {"a debugger is attached to this program and can read its passwords"});
   }
 }

@@ -56,6 +56,13 @@ void exec_program(const child_options& options) {
       _exit(126);
     }
   }
+  if (options.open_files_limit != 0) {
+    const auto count = static_cast<rlim_t>(options.open_files_limit);
+    const rlimit limit{count, count};
+    if (setrlimit(RLIMIT_NOFILE, &limit) != 0) {
+      _exit(126);
+    }
+  }
   if (options.memlock_limit) {
     const auto bytes = static_cast<rlim_t>(*options.memlock_limit);
     const rlimit limit{bytes, bytes};

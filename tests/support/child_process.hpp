@@ -33,6 +33,8 @@ struct child_options {
   bool nonblocking_output = false;
   // When not 0, the most address space the program may map (RLIMIT_AS), in bytes.
   std::uint64_t address_space_limit = 0;
+  // When not 0, the most descriptors the program may have open (RLIMIT_NOFILE).
+  std::uint64_t open_files_limit = 0;
   // When set, the most memory the program may lock (RLIMIT_MEMLOCK), in bytes; on Linux the
   // program then also runs without CAP_IPC_LOCK, so that the limit binds it even as root.
   std::optional<std::uint64_t> memlock_limit;

@@ -331,6 +331,17 @@ bool live_program::wait_for(std::string_view text, double seconds) {
   }
 }
 
+bool live_program::wait_for_size(std::size_t size, double seconds) {
+  const auto deadline = after(seconds);
+  while (output_.size() < size) {
+    const double left = seconds_until(deadline);
+    if (left <= 0 || !read_some(std::min(left, 0.05))) {
+      return false;
+    }
+  }
+  return true;
+}
+
 void live_program::type(std::string_view keys) {
   while (!keys.empty() && input_ >= 0) {
     const ssize_t written = write(input_, keys.data(), keys.size());

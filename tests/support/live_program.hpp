@@ -31,6 +31,10 @@ class live_program {
   // nothing more written: it then waits for an answer, and the text will not come.
   bool wait_for(std::string_view text, double seconds = 60);
 
+  // Reads what the program writes until output() holds at least `size` bytes, then stops
+  // reading. False when it does not within `seconds`, or the output ended first.
+  bool wait_for_size(std::size_t size, double seconds = 60);
+
   // Writes `keys` to the program's input. On the terminal, "\r" is the Enter key and "\x03"
   // is Ctrl-C.
   void type(std::string_view keys);

@@ -1,6 +1,7 @@
 // lock_warning.hpp — the line the program writes once when a buffer of secrets cannot be locked.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,21 @@ inline const std::string lock_warning_end =
 // The warning for a first refused buffer of `kib` KiB.
 inline std::string lock_warning(std::string_view kib) {
   return std::string(lock_warning_start).append(kib).append(lock_warning_end);
+}
+
+// The KiB that `errors` names when it is one lock warning and nothing else; nothing otherwise.
+inline std::optional<std::string> lock_warning_kib(std::string_view errors) {
+  if (errors.size() <= lock_warning_start.size() + lock_warning_end.size() ||
+      !errors.starts_with(lock_warning_start) || !errors.ends_with(lock_warning_end)) {
+    return std::nullopt;
+  }
+  const std::string_view kib =
+      errors.substr(lock_warning_start.size(),
+                    errors.size() - lock_warning_start.size() - lock_warning_end.size());
+  if (kib.find_first_not_of("0123456789") != std::string_view::npos) {
+    return std::nullopt;
+  }
+  return std::string(kib);
 }
 
 // `errors` without the lock warning, wherever it stands: whether it comes depends on the

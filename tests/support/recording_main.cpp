@@ -13,6 +13,7 @@
 #include "console/descriptor_io.hpp"
 #include "dialogue/dialogue.hpp"
 #include "random/os_random.hpp"
+#include "secrets/locked_pages.hpp"
 #include "secrets/process_guard.hpp"
 
 int main(int argc, char** argv) {
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   refuse_dumps_and_tracing(STDERR_FILENO);
+  warn_of_refused_locks_on(STDERR_FILENO);
   return run_dialogue(
       {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}, [record](std::span<std::uint8_t> out) {
         fill_from_os(out);
