@@ -75,8 +75,8 @@ run_end_to_end_tests() {
   ctest --test-dir "$e2e" --output-on-failure -j "$jobs"
 }
 
-# The system header folders mingw-w64's g++ searches, which clang, asked for the same target,
-# does not find by itself.
+# The C++ library's header folders mingw-w64's g++ searches, which clang, asked for the same
+# target, does not find by itself (it finds mingw-w64's C headers, and has intrinsics of its own).
 lint_windows_files() {
   echo "-- x86_64-windows: clang-tidy over the Windows files"
   local -a extra=(--extra-arg=--target=x86_64-w64-mingw32
@@ -85,7 +85,7 @@ lint_windows_files() {
   while read -r folder; do
     extra+=("--extra-arg=-isystem$folder")
   done < <(x86_64-w64-mingw32-g++-posix -xc++ -E -v - </dev/null 2>&1 |
-    sed -n '/^#include <...> search starts here:$/,/^End of search list\.$/s/^ //p')
+    sed -n '/^#include <...> search starts here:$/,/^End of search list\.$/s/^ \(.*\/c++.*\)/\1/p')
   local status=0
   clang-tidy -p "$windows" --quiet "${extra[@]}" src/*/*_windows.cpp 2>"$windows.clang-tidy.err" ||
     status=$?

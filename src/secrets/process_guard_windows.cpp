@@ -25,28 +25,37 @@ constexpr DWORD denied_on_thread = THREAD_GET_CONTEXT | THREAD_SET_CONTEXT | THR
                                    THREAD_IMPERSONATE | THREAD_DIRECT_IMPERSONATION | WRITE_DAC |
                                    WRITE_OWNER;
 
-// Adds to the DACL of `object` (a process or a thread) entries that deny `rights` to `user` and
-// to the object's owner, whose implicit rights (reading and changing the DACL) an entry for
-// OWNER RIGHTS replaces. Deny entries come before the DACL's grants, so they hold first.
-void deny(HANDLE object, PSID user, PSID owner_rights, DWORD rights) {
+// The accounts the entries name: the process's user, OWNER RIGHTS (whose entry replaces the
+// owner's implicit rights, reading and changing the DACL) and Everyone.
+struct trustees {
+  PSID user = nullptr;
+  PSID owner_rights = nullptr;
+  PSID everyone = nullptr;
+};
+
+// Adds to the DACL of `object` (a process or a thread) entries that deny `rights` to the user
+// and to the owner; SetEntriesInAcl puts them before the DACL's grants, so they hold first. An
+// object without a DACL grants everyone everything: it gets a DACL that grants Everyone
+// `every_right`, the denials before it.
+void deny(HANDLE object, const trustees& named, DWORD rights, DWORD every_right) {
   PACL dacl = nullptr;
   PSECURITY_DESCRIPTOR descriptor = nullptr;
   if (GetSecurityInfo(object, SE_KERNEL_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &dacl,
                       nullptr, &descriptor) != ERROR_SUCCESS) {
     return;
   }
-  EXPLICIT_ACCESSW entries[2] = {};
-  const PSID trustees[2] = {user, owner_rights};
-  for (int i = 0; i < 2; ++i) {
-    entries[i].grfAccessPermissions = rights;
-    entries[i].grfAccessMode = DENY_ACCESS;
+  EXPLICIT_ACCESSW entries[3] = {};
+  const PSID sids[3] = {named.user, named.owner_rights, named.everyone};
+  for (int i = 0; i < 3; ++i) {
+    entries[i].grfAccessPermissions = i < 2 ? rights : every_right;
+    entries[i].grfAccessMode = i < 2 ? DENY_ACCESS : GRANT_ACCESS;
     entries[i].grfInheritance = NO_INHERITANCE;
     entries[i].Trustee.TrusteeForm = TRUSTEE_IS_SID;
     entries[i].Trustee.TrusteeType = i == 0 ? TRUSTEE_IS_USER : TRUSTEE_IS_WELL_KNOWN_GROUP;
-    entries[i].Trustee.ptstrName = static_cast<LPWSTR>(trustees[i]);
+    entries[i].Trustee.ptstrName = static_cast<LPWSTR>(sids[i]);
   }
   PACL narrowed = nullptr;
-  if (SetEntriesInAclW(2, entries, dacl, &narrowed) == ERROR_SUCCESS) {
+  if (SetEntriesInAclW(dacl == nullptr ? 3 : 2, entries, dacl, &narrowed) == ERROR_SUCCESS) {
     static_cast<void>(SetSecurityInfo(object, SE_KERNEL_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
                                       nullptr, narrowed, nullptr));
     LocalFree(narrowed);
@@ -63,14 +72,21 @@ void refuse_dumps_and_tracing(int err) {
     alignas(TOKEN_USER) unsigned char user[sizeof(TOKEN_USER) + SECURITY_MAX_SID_SIZE];
     DWORD size = 0;
     SID_IDENTIFIER_AUTHORITY creator = SECURITY_CREATOR_SID_AUTHORITY;
-    PSID owner_rights = nullptr;
+    SID_IDENTIFIER_AUTHORITY world = SECURITY_WORLD_SID_AUTHORITY;
+    trustees named;
     if (GetTokenInformation(token, TokenUser, user, sizeof user, &size) != 0 &&
         AllocateAndInitializeSid(&creator, 1, SECURITY_CREATOR_OWNER_RIGHTS_RID, 0, 0, 0, 0, 0, 0,
-                                 0, &owner_rights) != 0) {
-      const PSID sid = reinterpret_cast<TOKEN_USER*>(user)->User.Sid;
-      deny(GetCurrentProcess(), sid, owner_rights, denied_on_process);
-      deny(GetCurrentThread(), sid, owner_rights, denied_on_thread);
-      FreeSid(owner_rights);
+                                 0, &named.owner_rights) != 0 &&
+        AllocateAndInitializeSid(&world, 1, SECURITY_WORLD_RID, 0, 0, 0, 0, 0, 0, 0,
+                                 &named.everyone) != 0) {
+      named.user = reinterpret_cast<TOKEN_USER*>(user)->User.Sid;
+      deny(GetCurrentProcess(), named, denied_on_process, PROCESS_ALL_ACCESS);
+      deny(GetCurrentThread(), named, denied_on_thread, THREAD_ALL_ACCESS);
+    }
+    for (const PSID allocated : {named.owner_rights, named.everyone}) {
+      if (allocated != nullptr) {
+        FreeSid(allocated);
+      }
     }
     CloseHandle(token);
   }
