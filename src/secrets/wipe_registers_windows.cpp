@@ -4,6 +4,13 @@
 
 #include "secrets/x86_vector_registers.hpp"
 
+// With AVX: the upper parts of registers 0 to 15, then xmm0 to xmm5 (a VEX write clears the rest
+// of the register too). A macro, since an asm statement takes only a string literal.
+#define AVX_CLEARING                                                           \
+  "vzeroupper\n vpxor %%xmm0, %%xmm0, %%xmm0\n vpxor %%xmm1, %%xmm1, %%xmm1\n" \
+  "vpxor %%xmm2, %%xmm2, %%xmm2\n vpxor %%xmm3, %%xmm3, %%xmm3\n"              \
+  "vpxor %%xmm4, %%xmm4, %%xmm4\n vpxor %%xmm5, %%xmm5, %%xmm5\n"
+
 // The convention keeps xmm6 to xmm15 for the caller: a function that changes them saves them
 // first and puts them back before it returns, so clearing them here would only have the
 // compiler put back what they held. What a called function may change is cleared: xmm0 to xmm5
@@ -21,27 +28,15 @@ void wipe_registers() noexcept {
               : "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5");
       return;
     case vector_registers::avx:
-      __asm__ __volatile__(
-          "vzeroupper\n vpxor %%xmm0, %%xmm0, %%xmm0\n vpxor %%xmm1, %%xmm1, %%xmm1\n"
-          "vpxor %%xmm2, %%xmm2, %%xmm2\n vpxor %%xmm3, %%xmm3, %%xmm3\n"
-          "vpxor %%xmm4, %%xmm4, %%xmm4\n vpxor %%xmm5, %%xmm5, %%xmm5\n" ::
-              : "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5");
+      __asm__ __volatile__(AVX_CLEARING::: "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5");
       return;
     case vector_registers::avx512:
-      __asm__ __volatile__(
-          "vzeroupper\n vpxor %%xmm0, %%xmm0, %%xmm0\n vpxor %%xmm1, %%xmm1, %%xmm1\n"
-          "vpxor %%xmm2, %%xmm2, %%xmm2\n vpxor %%xmm3, %%xmm3, %%xmm3\n"
-          "vpxor %%xmm4, %%xmm4, %%xmm4\n vpxor %%xmm5, %%xmm5, %%xmm5\n" AVX512_UPPER_CLEARING(
-              "xmm")::
-              : "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5");
+      __asm__ __volatile__(AVX_CLEARING AVX512_UPPER_CLEARING("xmm")::
+                               : "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5");
       return;
     case vector_registers::avx512_without_vl:
-      __asm__ __volatile__(
-          "vzeroupper\n vpxor %%xmm0, %%xmm0, %%xmm0\n vpxor %%xmm1, %%xmm1, %%xmm1\n"
-          "vpxor %%xmm2, %%xmm2, %%xmm2\n vpxor %%xmm3, %%xmm3, %%xmm3\n"
-          "vpxor %%xmm4, %%xmm4, %%xmm4\n vpxor %%xmm5, %%xmm5, %%xmm5\n" AVX512_UPPER_CLEARING(
-              "zmm")::
-              : "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5");
+      __asm__ __volatile__(AVX_CLEARING AVX512_UPPER_CLEARING("zmm")::
+                               : "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5");
       return;
   }
 }
