@@ -78,6 +78,8 @@ void wipe_pages(void* pages, std::size_t size, bool every_lock_given) noexcept {
     }
     return;
   }
+#else
+  static_cast<void>(every_lock_given);
 #endif
   wipe(pages, size);
 }
