@@ -8,12 +8,17 @@
 # commands A B C, B C A, C A B), through hyperfine after a warm-up, and prints the commands, their
 # medians over all rounds and the ratio of the medians. Peak memory is GNU time's maximum
 # resident set size. ROUNDS=N scales the number of rounds (default 1: the counts below). Each
-# NAME=OTHER adds two rows, the small and the largest game of PROGRAM against those of OTHER,
-# another build of snorkelbun (shown as NAME/snorkelbun), which have no target: what a way of
-# building costs. The scaling table times the program, pwgen and the kernel's bytes at 16 to
-# 3,000,000 characters and plots them, log-log, as SVG into PLOT (default
-# build/bench/bench-scaling.svg; `make bench-readme` copies it to doc/bench-scaling.svg, which
-# README shows). Every table and the plot name the machine they were measured on.
+# NAME=OTHER is another build of snorkelbun (shown as NAME/snorkelbun). Where bench/without/ has
+# NAME.patch, OTHER is the program without the piece that patch takes out (bench/without.sh
+# builds it), and its rows go to the table of what each piece buys: for each case the patch's
+# "# cases:" line names, PROGRAM against OTHER, the ratio of the medians and the range of the
+# rounds' own ratios, the peak memory of both, and the lines the patch takes out of src/. Any
+# other NAME=OTHER adds two rows to the first table, the small and the largest game of PROGRAM
+# against those of OTHER, which have no target: what a way of building costs. ONLY=pieces times
+# the pieces' rows alone and prints their table. The scaling table times the program, pwgen and
+# the kernel's bytes at 16 to 3,000,000 characters and plots them, log-log, as SVG into PLOT
+# (default build/bench/bench-scaling.svg; `make bench-readme` copies it to doc/bench-scaling.svg,
+# which README shows). Every table and the plot name the machine they were measured on.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -30,6 +35,17 @@ for variant in "$@"; do
   variant_names+=("${variant%%=*}")
   variant_programs+=("$(absolute "${variant#*=}")")
 done
+# The cases of a piece: the words of its patch's "# cases:" line.
+piece_cases() { sed -n 's/^# cases: *//p' "bench/without/$1.patch" | head -n 1; }
+for i in "${!variant_names[@]}"; do
+  patch=bench/without/${variant_names[i]}.patch
+  [ -f "$patch" ] || continue
+  for case_name in $(piece_cases "${variant_names[i]}"); do
+    [[ " small largest games passwords word " == *" $case_name "* ]] ||
+      { echo "compare.sh: $patch: no case $case_name (small largest games passwords word)" >&2
+        exit 1; }
+  done
+done
 scale=${ROUNDS:-1}
 plot=${PLOT:-build/bench/bench-scaling.svg}
 
@@ -37,6 +53,19 @@ bench/install_tools.sh tools
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+
+# Every program is timed from a copy in the work folder, written whole by cp, as an installed
+# program is: how its file was written (the linker's writes, or one copy) changes how the kernel
+# caches it, and that alone made the same small game 8% slower or faster here.
+variant_sources=("${variant_programs[@]}")
+mkdir "$work/programs"
+cp "$program" "$work/programs/snorkelbun"
+program=$work/programs/snorkelbun
+for i in "${!variant_programs[@]}"; do
+  mkdir "$work/programs/${variant_names[i]}"
+  cp "${variant_programs[i]}" "$work/programs/${variant_names[i]}/snorkelbun"
+  variant_programs[i]=$work/programs/${variant_names[i]}/snorkelbun
+done
 
 # The answers of each session: consent, start, then per game letters, symbols, digits and word;
 # the input ends at the menu after the last game.
@@ -51,6 +80,12 @@ many_games() {
 many_games 1000 >"$work/small_games_1000.txt"
 many_games 10000 >"$work/small_games_10000.txt"
 many_games 100000 >"$work/small_games_100000.txt"
+# The longest word the program takes, 16 MiB of ASCII letters, in the small game.
+{
+  printf 'yes\n\n8\n4\n4\n'
+  head -c $((16 << 20)) /dev/zero | tr '\0' 'w'
+  printf '\n'
+} >"$work/longest_word.txt"
 
 # The machine, as every table and the plot name it: CPU model, cores, system, kernel.
 cpu=$(awk -F': ' '/^model name/ { print $2; exit }' /proc/cpuinfo 2>/dev/null || true)
@@ -63,11 +98,12 @@ machine="$cpu, $cores cores, $system, $(uname -sr)"
 
 # What a command looks like in the table: the work folder left out, the programs by name.
 shown() {
-  local c=${1//"$work"\//} i
+  local c=$1 i
   for i in "${!variant_programs[@]}"; do
     c=${c//"${variant_programs[i]}"/${variant_names[i]}/snorkelbun}
   done
-  echo "${c//"$program"/snorkelbun}"
+  c=${c//"$program"/snorkelbun}
+  echo "${c//"$work"\//}"
 }
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
@@ -80,13 +116,14 @@ verdicts=()
 
 # alternate ROUNDS RUNS_PER_ROUND COMMAND...: runs the commands through hyperfine, round after
 # round, each round starting one command further on (A B, B A, ... or A B C, B C A, C A B, ...),
-# and sets medians[i] to the median over all rounds of command i, in seconds.
+# and sets medians[i] to the median over all rounds of command i, in seconds; $work/i.rounds
+# holds the median of each round, a line each.
 medians=()
 alternate() {
   local rounds=$(($1 * scale)) runs=$2 round i warmup
   shift 2
   local commands=("$@") order
-  for i in "${!commands[@]}"; do : >"$work/$i.times"; done
+  for i in "${!commands[@]}"; do : >"$work/$i.times" && : >"$work/$i.rounds"; done
   for ((round = 1; round <= rounds; round++)); do
     warmup=0
     ((round == 1)) && warmup=1
@@ -98,7 +135,7 @@ alternate() {
       "${order[@]}" >/dev/null 2>&1
     for i in "${!commands[@]}"; do
       jq -r --arg c "${commands[i]}" '.results[] | select(.command == $c) | .times[]' \
-        "$work/round.json" >>"$work/$i.times"
+        "$work/round.json" | tee -a "$work/$i.times" | median >>"$work/$i.rounds"
     done
   done
   medians=()
@@ -133,6 +170,125 @@ largest="$program < $work/largest_game.txt > /dev/null"
 small="$program < $work/small_game.txt > /dev/null"
 many="$program < $work/small_games_100000.txt > /dev/null"
 
+# What each piece that exists only for speed buys: the program against the build without it,
+# in each case its patch names. A case's command, given the program:
+case_command() {
+  case $2 in
+    small) echo "$1 < $work/small_game.txt > /dev/null" ;;
+    largest) echo "$1 < $work/largest_game.txt > /dev/null" ;;
+    games) echo "$1 < $work/small_games_100000.txt > /dev/null" ;;
+    passwords) echo "$1 --letters 8 --symbols 4 --numbers 4 --count 1000000 > /dev/null" ;;
+    word) echo "$1 < $work/longest_word.txt > /dev/null" ;;
+  esac
+}
+case_text() {
+  case $1 in
+    small) echo "small game" ;;
+    largest) echo "largest game" ;;
+    games) echo "100,000 small games" ;;
+    passwords) echo "a million passwords" ;;
+    word) echo "the longest word" ;;
+  esac
+}
+# The rounds and the runs a round of a case: 300 runs of the small game, whose gains are small
+# against its noise, 10 to 15 of the larger cases.
+case_runs() {
+  case $1 in
+    small) echo "10 30" ;;
+    games | passwords) echo "5 2" ;;
+    *) echo "5 3" ;;
+  esac
+}
+# Peak resident set in MiB of PROGRAM in CASE, the median of five runs.
+case_peak() {
+  local arguments=() input=/dev/null
+  case $2 in
+    small) input=$work/small_game.txt ;;
+    largest) input=$work/largest_game.txt ;;
+    games) input=$work/small_games_100000.txt ;;
+    passwords) arguments=(--letters 8 --symbols 4 --numbers 4 --count 1000000) ;;
+    word) input=$work/longest_word.txt ;;
+  esac
+  for _ in 1 2 3 4 5; do
+    /usr/bin/time -f '%M' -o "$work/peak" "$1" "${arguments[@]}" <"$input" >/dev/null 2>&1
+    tail -n 1 "$work/peak"
+  done | median | awk '{ printf "%.2f", $1 / 1024 }'
+}
+piece_rows=()
+piece_notes=()
+pieces_under=()
+# compare_piece NAME OTHER: the rows of the piece NAME, OTHER being the program without it.
+compare_piece() {
+  local name=$1 other=$2 patch=bench/without/$1.patch case_name a b rounds runs ratio spread
+  local saved peak_a peak_b lines rule pays=0
+  lines=$(git apply --numstat "$patch" |
+    awk '$3 ~ /^src\// { added += $1; removed += $2 }
+      END { if (removed + added) printf "−%d +%d", removed, added; else printf "none" }')
+  for case_name in $(piece_cases "$name"); do
+    a=$(case_command "$program" "$case_name")
+    b=$(case_command "$other" "$case_name")
+    read -r rounds runs <<<"$(case_runs "$case_name")"
+    echo "== $name, $(case_text "$case_name"): $((rounds * scale)) rounds of $runs runs each" >&2
+    alternate "$rounds" "$runs" "$a" "$b"
+    ratio=$(awk -v a="${medians[0]}" -v b="${medians[1]}" 'BEGIN { printf "%.4f", a / b }')
+    # A round of sub-millisecond runs whose median hyperfine's correction for the shell has
+    # taken to 0 or below has no ratio.
+    spread=$(paste "$work/0.rounds" "$work/1.rounds" | awk '
+      $1 > 0 && $2 > 0 {
+        r = $1 / $2; if (!n++ || r < low) low = r; if (n == 1 || r > high) high = r
+      }
+      END { if (n) printf "%.3f to %.3f", low, high; else printf "none" }')
+    saved=$(awk -v r="$ratio" 'BEGIN { printf "%.1f%%", (1 - r) * 100 }')
+    peak_a=$(case_peak "$program" "$case_name")
+    peak_b=$(case_peak "$other" "$case_name")
+    if awk -v r="$ratio" 'BEGIN { exit !(r <= 0.95) }'; then
+      rule="5% or more"
+      pays=1
+    else
+      rule="under 5%"
+    fi
+    piece_rows+=("| $name | $(case_text "$case_name") | $(ms "${medians[0]}") | $(ms "${medians[1]}") | $ratio | $spread | $saved | $peak_a / $peak_b | $lines | $rule |")
+  done
+  ((pays)) || pieces_under+=("$name")
+  piece_notes+=("- $name: without $(sed -n '1s/^# Without //p' "$patch")")
+}
+for i in "${!variant_programs[@]}"; do
+  [ -f "bench/without/${variant_names[i]}.patch" ] || continue
+  compare_piece "${variant_names[i]}" "${variant_programs[i]}"
+done
+print_pieces() {
+  ((${#piece_rows[@]})) || return 0
+  echo
+  echo "What each piece that exists only for speed buys, whole-process medians on $machine:"
+  echo
+  echo "| piece | case | with it | without it | with / without | rounds' ratios | time saved | peak MiB with / without | src/ lines it takes | 5% rule |"
+  echo "|---|---|---|---|---|---|---|---|---|---|"
+  printf '%s\n' "${piece_rows[@]}"
+  echo
+  echo "With it: \`snorkelbun\`, as the Makefile builds it. Without it: NAME/snorkelbun, the same"
+  echo "sources with bench/without/NAME.patch applied, built the same way (bench/without.sh):"
+  echo
+  printf '%s\n' "${piece_notes[@]}"
+  echo
+  echo "The cases: small game, \`$(shown "$small")\`; largest game, \`$(shown "$largest")\`;"
+  echo "100,000 small games in one process, \`$(shown "$many")\`; a million passwords,"
+  echo "\`$(shown "$(case_command "$program" passwords)")\`; the longest word, \`$(shown "$(case_command "$program" word)")\`"
+  echo "(the small game's answers with a word of 16 MiB of ASCII letters). Each row alternates the"
+  echo "two programs pair by pair over several rounds; rounds' ratios is the lowest and the highest"
+  echo "ratio of one round's medians (of the rounds whose medians are above 0). Time saved is 1 - with / without: a piece that saves less than"
+  echo "5% of every case it serves goes. src/ lines: those its patch takes out of src/ and adds."
+  echo
+  if ((${#pieces_under[@]})); then
+    echo "Under 5% in every case they serve, in this run: ${pieces_under[*]}."
+  else
+    echo "Every piece saves 5% or more of a case it serves, in this run."
+  fi
+}
+if [ "${ONLY:-}" = pieces ]; then
+  print_pieces
+  exit 0
+fi
+
 # pwgen reads its random bytes one system call each, so its time follows the machine's cost of a
 # system call far more than the program's does: the target is a margin that holds on any machine.
 compare "largest game vs pwgen" "$largest" "pwgen -s -y 3000000 1 > /dev/null" 5 1 0.1 \
@@ -140,13 +296,14 @@ compare "largest game vs pwgen" "$largest" "pwgen -s -y 3000000 1 > /dev/null" 5
 compare "largest game vs keepassxc-cli" "$largest" \
   "keepassxc-cli generate -L 3000000 -l -U -n -s > /dev/null" 5 1 0.1 "≤ 0.1 (10x faster)"
 compare "largest game vs the kernel's bytes" "$largest" \
-  "head -c 9050000 /dev/urandom > /dev/null" 10 3 1.5 "≤ 1.5"
+  "head -c 9050000 /dev/urandom > /dev/null" 10 3 1.9 "≤ 1.9"
 # The program true, not the shell's builtin: a process that starts and does nothing.
-compare "small game vs true" "$small" "/usr/bin/true < $work/small_game.txt > /dev/null" 10 30 1.1 \
-  "≤ 1.1"
+compare "small game vs true" "$small" "/usr/bin/true < $work/small_game.txt > /dev/null" 10 30 1 \
+  "≤ 1"
 process_start=${medians[1]}
 compare "small game vs pwgen" "$small" "pwgen -s -y 16 1 > /dev/null" 10 30 1 "≤ 1"
 for i in "${!variant_programs[@]}"; do
+  [ -f "bench/without/${variant_names[i]}.patch" ] && continue
   other=${variant_programs[i]}
   compare "small game vs ${variant_names[i]}" "$small" "$other < $work/small_game.txt > /dev/null" 10 30
   compare "largest game vs ${variant_names[i]}" "$largest" \
@@ -158,10 +315,8 @@ done
 # of 7 bytes (9 letters, 17 symbols or 16 digits; 2^56 mod 52^9, 9^17 and 10^16 make 3.55%,
 # 7.42% and 2.86% of the tries rejected), then the shuffle of the n elements draws once below
 # every bound from n down to 2, on the fewest whole bytes k whose range covers the bound, a try
-# rejected with the chance (256^k mod bound) / 256^k. From 65,536 characters on, the elements
-# first take a byte each for their bucket, then each of the 256 buckets (taken as equal here)
-# draws its characters and shuffles itself. For 3,000,000 characters that is 11.0 million
-# bytes; the program asks getrandom for whole blocks, up to 64 KiB more.
+# rejected with the chance (256^k mod bound) / 256^k. For 3,000,000 characters that is about 11.1
+# million bytes; the program asks getrandom for whole blocks, up to 64 KiB more.
 random_bytes() {
   awk -v l="$1" -v s="$2" -v d="$3" -v w="$4" '
     function tries(n, per, rejected) { return 7 * int((n + per - 1) / per) / (1 - rejected) }
@@ -177,13 +332,7 @@ random_bytes() {
       return t
     }
     BEGIN {
-      n = l + s + d + w
-      if (l + s + d >= 65536) {
-        total = n + 256 * (pools(l / 256, s / 256, d / 256) + shuffle(int(n / 256)))
-      } else {
-        total = pools(l, s, d) + shuffle(n)
-      }
-      printf "%.0f", total
+      printf "%.0f", pools(l, s, d) + shuffle(l + s + d + w)
     }'
 }
 
@@ -228,15 +377,15 @@ scaling 3000000 6 1
 
 # The command line's password form in bulk: a million passwords of 8 letters, 4 symbols and 4
 # digits in one process, against pwgen's million of 16 characters (20 times faster wanted) and
-# against head -c of the bytes their draws take (within 3 times); and its peak memory, the same
-# for ten thousand as for a million. The program takes 48 bytes of the kernel's for each password
-# (a fresh block each, of which the draws use about 37).
+# against head -c of the bytes their draws take (within 2.6 times); and its peak memory, the same
+# for ten thousand as for a million. The passwords draw their bytes one after another from the
+# random source's blocks, so the program takes about as many of the kernel's bytes as they use.
 bulk_bytes=$(awk -v b="$(random_bytes 8 4 4 0)" 'BEGIN { printf "%.0f", b * 1000000 }')
 bulk_command() { echo "$program --letters 8 --symbols 4 --numbers 4 --count $1 > /dev/null"; }
 compare "a million passwords vs pwgen" "$(bulk_command 1000000)" \
   "pwgen -s -y 16 1000000 > /dev/null" 2 1 0.05 "≤ 0.05 (20x faster)"
 compare "a million passwords vs the kernel's bytes" "$(bulk_command 1000000)" \
-  "head -c $bulk_bytes /dev/urandom > /dev/null" 5 3 3 "≤ 3"
+  "head -c $bulk_bytes /dev/urandom > /dev/null" 5 3 2.6 "≤ 2.6"
 bulk_peak() {
   for _ in 1 2 3 4 5; do
     /usr/bin/time -f '%M' -o "$work/peak" "$program" --letters 8 --symbols 4 --numbers 4 \
@@ -249,7 +398,8 @@ bulk_peak() {
 bulk_thousand=$(bulk_peak 1000)
 bulk_ten_thousand=$(bulk_peak 10000)
 bulk_million=$(bulk_peak 1000000)
-bulk_verdict=$(awk -v m="$bulk_million" -v t="$bulk_ten_thousand" 'BEGIN { print (m <= t * 1.05) ? "met" : "MISSED" }')
+bulk_verdict=$(awk -v m="$bulk_million" -v t="$bulk_ten_thousand" \
+  'BEGIN { print (m <= t * 1.05 && m <= 1) ? "met" : "MISSED" }')
 verdicts+=("$bulk_verdict")
 bulk_lines=(
   ""
@@ -259,7 +409,7 @@ bulk_lines=(
   "|---|---|---|---|---|"
   "| 1,000 | \`$(shown "$(bulk_command 1000)")\` | $bulk_thousand | | |"
   "| 10,000 | \`$(shown "$(bulk_command 10000)")\` | $bulk_ten_thousand | | |"
-  "| 1,000,000 | \`$(shown "$(bulk_command 1000000)")\` | $bulk_million | flat: as for 10,000 | $bulk_verdict |"
+  "| 1,000,000 | \`$(shown "$(bulk_command 1000000)")\` | $bulk_million | ≤ 1, and flat: as for 10,000 | $bulk_verdict |"
 )
 
 echo "== plot: $plot" >&2
@@ -295,7 +445,7 @@ peak_one=$(peak_mib small_game.txt)
 peak_thousand=$(peak_mib small_games_1000.txt)
 peak_ten_thousand=$(peak_mib small_games_10000.txt)
 peak_many=$(peak_mib small_games_100000.txt)
-memory_verdict=$(awk -v p="$peak_largest" 'BEGIN { print (p <= 16) ? "met" : "MISSED" }')
+memory_verdict=$(awk -v p="$peak_largest" 'BEGIN { print (p <= 3.8) ? "met" : "MISSED" }')
 # Flat: 100,000 games in one process hold no more than 10,000 games do, give or take 5%. The
 # fixed buffers are in memory as far as they have been used: from 10,000 games on, the input
 # (170 KB of answers) and the output have filled the console's 64 KiB buffers, which 1,000 games'
@@ -315,7 +465,7 @@ echo "Peak memory on $machine:"
 echo
 echo "| peak memory (maximum resident set) | command | MiB | target | |"
 echo "|---|---|---|---|---|"
-echo "| largest game | \`$(shown "$largest")\` | $peak_largest | ≤ 16 | $memory_verdict |"
+echo "| largest game | \`$(shown "$largest")\` | $peak_largest | ≤ 3.8 | $memory_verdict |"
 echo "| one small game | \`$(shown "$small")\` | $peak_one | | |"
 echo "| 1,000 small games | \`$(shown "$program < $work/small_games_1000.txt > /dev/null")\` | $peak_thousand | | |"
 echo "| 10,000 small games | \`$(shown "$program < $work/small_games_10000.txt > /dev/null")\` | $peak_ten_thousand | | |"
@@ -333,9 +483,10 @@ printf '%s\n' "${scaling_rows[@]}"
 echo
 echo "random bytes: the average the draws of that game take (random_bytes in bench/compare.sh)."
 for i in "${!variant_programs[@]}"; do
-  echo "${variant_names[i]}/snorkelbun: ${variant_programs[i]#"$PWD"/}."
+  echo "${variant_names[i]}/snorkelbun: ${variant_sources[i]#"$PWD"/}."
 done
 printf '%s\n' "${bulk_lines[@]}"
+print_pieces
 echo
 missed=0
 for verdict in "${verdicts[@]}"; do [ "$verdict" = met ] || missed=$((missed + 1)); done

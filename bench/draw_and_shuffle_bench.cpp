@@ -15,8 +15,8 @@ namespace {
 
 void draw_and_shuffle(benchmark::State& state, random_source& random) {
   for (auto _ : state) {
-    element_list characters =
-        compose(std::string_view("hello"), counts{max_count, max_count, max_count}, random);
+    element_list characters = compose(std::string_view("hello"),
+                                      counts{max_count, max_count, max_count}, fixed_pools, random);
     shuffle(characters.elements, random);
     benchmark::DoNotOptimize(characters.elements.data());
   }

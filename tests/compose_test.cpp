@@ -38,13 +38,69 @@ TEST(compose, puts_the_word_first_then_letters_digits_and_symbols) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
     random_source random = all_ones();
-    element_list characters = compose(c.word, c.wanted, random);
+    element_list characters = compose(c.word, c.wanted, fixed_pools, random);
     EXPECT_EQ(text_of(characters.elements), c.expected);
     EXPECT_EQ(characters.word, c.word);
     shuffle(characters.elements, random);
     EXPECT_EQ(text_of(characters.elements), c.expected)
         << "the all-ones source leaves every element put";
   }
+}
+
+// The pools a run is given, worked out by hand from scripted bytes. Each kind's draws start a
+// try of seven bytes of their own (letters, then digits, then symbols), and a try's draws beyond
+// those wanted are dropped. A pool of two or four members draws the bits or the pairs of bits of
+// its try, the first byte's most significant first, and rejects no try; a pool of three rejects a
+// try of zeros (0 * 3^35 mod 2^56 is below 2^56 mod 3^35) and takes the next, of 0xFF bytes,
+// whose draws are all 2; a pool of one member draws without a byte.
+TEST(compose, draws_each_index_from_the_pool_it_is_given) {
+  const std::vector<std::uint8_t> bits_and_pairs = {
+      0b10100000, 0, 0, 0, 0, 0, 0,  // letters: 1 0 1
+      0b01000000, 0, 0, 0, 0, 0, 0,  // digits: 0 1
+      0b00011011, 0, 0, 0, 0, 0, 0,  // symbols: 0 1 2 3
+  };
+  std::vector<std::uint8_t> zeros_then_ones(14, 0xFF);
+  std::fill_n(zeros_then_ones.begin(), 7, 0x00);
+  const struct {
+    pool_set pools;
+    counts wanted;
+    std::vector<std::uint8_t> bytes;
+    std::string expected;
+    const char* why;
+  } cases[] = {
+      {{{"xy", "-_.~", "78"}},
+       counts{3, 4, 2},
+       bits_and_pairs,
+       "yxy78-_.~",
+       "bits and pairs of bits, a try a kind"},
+      {{{"abc", "", ""}}, counts{2, 0, 0}, zeros_then_ones, "cc", "a try of zeros rejected"},
+      {{{"", "|", "5"}}, counts{0, 3, 2}, {}, "55|||", "pools of one member take no byte"},
+      {{{"\x01\x02", "\x03\x04\x05\x06", "\x07\x08"}},
+       counts{3, 4, 2},
+       bits_and_pairs,
+       "\x02\x01\x02\x07\x08\x03\x04\x05\x06",
+       "a pool's bytes, whatever they stand for"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    random_source random = scripted(placed(0, c.bytes));
+    const element_list characters = compose(std::nullopt, c.wanted, c.pools, random);
+    EXPECT_EQ(text_of(characters.elements), c.expected);
+    EXPECT_EQ(random(), marker) << "took the bytes of its tries and no more";
+  }
+}
+
+// compose draws from the pools it is given and hands the element list the pools' spelling.
+TEST(compose, draws_from_the_pools_given) {
+  const std::string_view spelled[] = {"\xc3\xa9", "\xe2\x82\xac"};
+  const pool_set pools{{"\x01", "\x02", ""}, spelled};
+  random_source random = all_ones();
+  element_list characters = compose("w", counts{3, 2, 0}, pools, random);
+  std::string elements = text_of(characters.elements);
+  std::sort(elements.begin(), elements.end());
+  EXPECT_EQ(elements, std::string(1, word_marker) + "\x01\x01\x01\x02\x02");
+  EXPECT_EQ(characters.spelled.data(), std::data(spelled));
+  EXPECT_EQ(characters.spelled.size(), std::size(spelled));
 }
 
 // Each pool member is drawn with equal frequency from the operating system's source.
@@ -58,7 +114,7 @@ TEST(compose, draws_every_pool_member_uniformly) {
                {symbols, counts{0, 9 * 20000, 0}}};
   for (const auto& kind : pools) {
     SCOPED_TRACE(std::string(kind.pool));
-    const element_list characters = compose(std::nullopt, kind.wanted, random);
+    const element_list characters = compose(std::nullopt, kind.wanted, fixed_pools, random);
     std::vector<std::uint64_t> observed(kind.pool.size());
     for (const char c : characters.elements) {
       const std::size_t index = kind.pool.find(c);

@@ -21,6 +21,7 @@
 #include <cstring>
 #include <limits>
 #include <span>
+#include <string>
 #include <thread>
 
 #include "support/open_descriptors.hpp"
@@ -300,5 +301,58 @@ TEST(descriptor_io, a_secret_waits_for_a_reader_in_parts_of_4_kib_at_most) {
   }
 }
 #endif
+
+// What is left for the next reader of `fd`, to its end.
+std::string rest_of(int fd) {
+  std::string rest;
+  char buffer[256];
+  for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) > 0;) {
+    rest.append(buffer, static_cast<std::size_t>(got));
+  }
+  return rest;
+}
+
+// read_within_line takes from a file up to its first line feed in one read, wipes what it read
+// past it and seeks back over that; from a pipe it takes one byte. Either way the next reader gets
+// every byte it did not return.
+TEST(descriptor_io, a_read_within_a_line_leaves_what_follows_the_line_feed) {
+  const struct {
+    bool file;
+    std::string input;
+    std::string returned;
+    const char* why;
+  } cases[] = {
+      {true, "ab\ncd\n", "ab\n", "a file: the line, and the rest sought back"},
+      {true, "ab\n", "ab\n", "a file whose line feed is its last byte"},
+      {true, "abc", "abc", "a file without a line feed"},
+      {true, "\nab", "\n", "an empty line"},
+      {false, "ab\ncd\n", "a", "a pipe: one byte"},
+      {false, "\nab", "\n", "a pipe's empty line"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    const scratch_file input(c.input);
+    int fds[2] = {-1, -1};
+    if (c.file) {
+      fds[0] = open_to_read(input.path);
+    } else {
+      ASSERT_TRUE(make_pipe(fds));
+      ASSERT_EQ(write(fds[1], c.input.data(), c.input.size()),
+                static_cast<ssize_t>(c.input.size()));
+      close(fds[1]);
+    }
+    ASSERT_GE(fds[0], 0);
+    char out[64];
+    std::memset(out, '?', sizeof out);
+    const read_result got = read_within_line(fds[0], out);
+    EXPECT_EQ(got.error, 0);
+    EXPECT_EQ(std::string(out, got.bytes), c.returned);
+    // A file's bytes read past the line are wiped; from a pipe none was read.
+    const std::size_t past = c.input.size() - got.bytes;
+    EXPECT_EQ(std::string(out + got.bytes, past), std::string(past, c.file ? '\0' : '?'));
+    EXPECT_EQ(rest_of(fds[0]), c.input.substr(got.bytes));
+    close(fds[0]);
+  }
+}
 
 }  // namespace

@@ -21,6 +21,16 @@
 
 namespace {
 
+// `count` characters in UTF-8, from the code point `first` on (all below U+0800, two bytes each).
+std::string characters_from(char32_t first, std::size_t count) {
+  std::string text;
+  for (char32_t cp = first; cp < first + count; ++cp) {
+    text += static_cast<char>(0xC0 | (cp >> 6));
+    text += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+  return text;
+}
+
 const std::string try_help = "Try 'snorkelbun --help' for more information.\n";
 
 // The licence file's first line (the licence's name) and its copyright line, which --version
@@ -35,11 +45,14 @@ std::string licence_lines() {
   return line + "\n" + name + "\n";
 }
 
-// --help and --version answer only as the one argument, on standard output, without starting
-// the dialogue (the input holds a whole game, which is not played); every argument the program
-// does not take is a usage error with status 2 and nothing on standard output. Arguments are
-// echoed as typed, with nothing removed, their control characters and bytes that are not UTF-8
-// escaped as the password's word has them, so that none acts on the terminal.
+// --help and --version answer on standard output wherever they stand, as a GNU tool's do: the
+// options are read in order and the first of the two ends the reading, so that an option refused
+// before it is a usage error and nothing after it matters, while an operand, refused only once
+// every option is read, never keeps them from answering. Neither starts the dialogue (the input
+// holds a whole game, which is not played). Every argument the program does not take is a usage
+// error with status 2 and nothing on standard output. Arguments are echoed as typed, with
+// nothing removed, their control characters and bytes that are not UTF-8 escaped as the
+// password's word has them, so that none acts on the terminal.
 TEST(arguments, answers_help_and_version_and_refuses_what_it_does_not_take) {
   const std::string version =
       "snorkelbun " SNORKELBUN_VERSION "\n" + licence_lines() + texts::version_tail;
@@ -50,6 +63,13 @@ TEST(arguments, answers_help_and_version_and_refuses_what_it_does_not_take) {
                             const std::string& shown) {
     return "snorkelbun: " + option + " takes a whole number from " + range + ", not '" + shown +
            "'\n";
+  };
+  const auto not_printable = [](const std::string& shown) {
+    return "snorkelbun: --symbol-set takes printable characters other than the blank, not " +
+           shown + "\n";
+  };
+  const auto none_left = [](const std::string& option) {
+    return "snorkelbun: no character is left for --" + option + " to draw from\n";
   };
   const std::string empty =
       "snorkelbun: the password would be empty: ask for --letters, --symbols, --numbers or "
@@ -66,11 +86,30 @@ TEST(arguments, answers_help_and_version_and_refuses_what_it_does_not_take) {
       {{"-h"}, texts::usage, "", 0, "-h is --help"},
       {{"--he"}, texts::usage, "", 0, "an abbreviation"},
       {{"--version"}, version, "", 0, "the version, its copyright and licence"},
-      {{"--help", "extra"}, "", unexpected("extra"), 2, "nothing after --help"},
-      {{"-h", "--"}, "", unexpected("--"), 2, "not even --"},
-      {{"--version", "--help"}, "", unexpected("--help"), 2, "one more after an answered one"},
-      {{"-l", "3", "--help"}, "", unexpected("--help"), 2, "--help not the first"},
-      {{"-wh"}, "", unexpected("-wh"), 2, "-h bundled"},
+      {{"--help", "extra"}, texts::usage, "", 0, "an operand after --help"},
+      {{"extra", "--help"}, texts::usage, "", 0, "an operand before it, refused only at the end"},
+      {{"-h", "--"}, texts::usage, "", 0, "-- after it"},
+      {{"--version", "--help"}, version, "", 0, "the first of the two wins"},
+      {{"--help", "--version"}, texts::usage, "", 0, "the first of the two wins, either way"},
+      {{"-l", "3", "--help"}, texts::usage, "", 0, "--help after options"},
+      {{"-l3", "-s", "2", "--version", "-c", "5"}, version, "", 0, "--version among options"},
+      {{"-wh"}, texts::usage, "", 0, "-h bundled"},
+      {{"--help", "--bogus", "-l", "x"}, texts::usage, "", 0, "nothing after it is read"},
+      {{"--bogus", "--help"},
+       "",
+       "snorkelbun: unknown option '--bogus'\n" + try_help,
+       2,
+       "an option refused before it, as in ls --bogus --help"},
+      {{"-l", "x", "--help"},
+       "",
+       bad_count("--letters", "0 to 1000000", "x"),
+       2,
+       "a value refused before it"},
+      {{"-l", "--help"},
+       "",
+       bad_count("--letters", "0 to 1000000", "--help"),
+       2,
+       "--help as the value of the option before it"},
       {{"--", "--help"}, "", unexpected("--help"), 2, "an operand after --"},
       {{"--", "-l", "3"}, "", unexpected("-l"), 2, "options end at --"},
       {{"yes"}, "", unexpected("yes"), 2, "answers are read from standard input"},
@@ -118,12 +157,74 @@ TEST(arguments, answers_help_and_version_and_refuses_what_it_does_not_take) {
        bad_count("--count", "1 to 1000000000", "1000000001"),
        2,
        "too many passwords"},
+      {{"--sym=3"},
+       "",
+       "snorkelbun: option '--sym' is ambiguous: '--symbols' or '--symbol-set'\n" + try_help,
+       2,
+       "an abbreviation of two options"},
+      {{"--n", "3"},
+       "",
+       "snorkelbun: option '--n' is ambiguous: '--numbers' or '--no-look-alikes'\n" + try_help,
+       2,
+       "an abbreviation of two options, its value apart"},
+      {{"-s4", "--symbol-set=-_-"}, "", "snorkelbun: --symbol-set holds '-' twice\n", 2, "twice"},
+      {{"--symbol-set=\xe2\x82\xac\xc2\xa3\xe2\x82\xac"},
+       "",
+       "snorkelbun: --symbol-set holds '\xe2\x82\xac' twice\n",
+       2,
+       "a character of several bytes twice"},
+      {{"--symbol-set=-a"},
+       "",
+       "snorkelbun: --symbol-set holds 'a', a character of --letters too\n",
+       2,
+       "a letter is of two kinds"},
+      {{"--symbol-set=7"},
+       "",
+       "snorkelbun: --symbol-set holds '7', a character of --numbers too\n",
+       2,
+       "a digit is of two kinds"},
+      {{"--symbol-set", "- _"}, "", not_printable("' '"), 2, "a blank"},
+      {{"--symbol-set=-\t"}, "", not_printable("'\\t'"), 2, "a tab"},
+      {{"--symbol-set=\xe2\x80\x8b"}, "", not_printable("'\\u200b'"), 2, "a zero-width space"},
+      {{"--symbol-set=caf\xe9"},
+       "",
+       "snorkelbun: --symbol-set takes UTF-8 text, not 'caf\\xe9'\n",
+       2,
+       "not UTF-8"},
+      {{"--symbol-set=" + characters_from(0x100, 129)},
+       "",
+       "snorkelbun: --symbol-set takes at most 128 characters, not 129\n",
+       2,
+       "too many"},
+      {{"-l3", "--exclude=\xff"},
+       "",
+       "snorkelbun: --exclude takes UTF-8 text, not '\\xff'\n",
+       2,
+       "--exclude not UTF-8"},
+      {{"-s2", "--symbol-set="}, "", none_left("symbols"), 2, "an empty symbol set"},
+      {{"-n3", "-l1", "--exclude=0123456789"}, "", none_left("numbers"), 2, "every digit out"},
+      {{"-l1", "--exclude", "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"},
+       "",
+       none_left("letters"),
+       2,
+       "every letter out"},
+      {{"--symbol-set=|", "--no-look-alikes", "-s1"},
+       "",
+       none_left("symbols"),
+       2,
+       "a look-alike, the only symbol"},
+      {{"--symbol-set=-", "--exclude=-", "-s1", "-w"},
+       "",
+       none_left("symbols"),
+       2,
+       "the word does not make up for it"},
       {{"--count", "3"}, "", empty, 2, "no count and no word"},
       {{"-l", "0", "-s0", "--numbers=0"}, "", empty, 2, "every count 0"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
-    if (program_is_for_windows && c.why == std::string_view("not UTF-8")) {
+    if (program_is_for_windows &&
+        std::string_view(c.why).find("not UTF-8") != std::string_view::npos) {
       // A Windows program's command line is UTF-16: bytes that are not UTF-8 cannot reach it.
       continue;
     }

@@ -1,11 +1,12 @@
 // e2e_password_form_randomness_test.cpp — the command line's passwords, drawn from the operating
 // system's source, are as uniform as the dialogue's: each pool member as likely as any other,
 // the word as likely on each place, each kind of character on each position as often as its
-// count says, and each password drawn afresh. Each check raises a false alarm about once in a
-// billion runs.
+// count says, and each password drawn afresh; and so are the pools the characters' options
+// leave. Each check raises a false alarm about once in a billion runs.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 #include <string_view>
@@ -97,6 +98,100 @@ TEST(password_form_randomness, each_kind_stands_on_each_position_as_often_as_its
       ++observed[kind];
     }
     EXPECT_LT(chi_square(observed, expected), chi_square_limit(3));
+  }
+}
+
+// The characters of a password, each one whole (the bytes of one UTF-8 character).
+std::vector<std::string> characters_of(std::string_view text) {
+  std::vector<std::string> characters;
+  for (std::size_t at = 0; at < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    characters.emplace_back(text.substr(at, length));
+    at += length;
+  }
+  return characters;
+}
+
+// The pools the options leave, each drawn exactly uniformly: on each position of the password
+// every character of every pool stands as often as its kind's share of the length, split evenly
+// over its pool (a chi-square over all the characters at once, which a kind out of its share
+// or a member drawn more often than another fails), and over all positions each pool's members
+// come up equally often. The set safe in a URL without the look-alikes, 100,000 passwords as
+// long as the fixed pools' benchmark; and symbols of other scripts, which the program spells out.
+TEST(password_form_randomness, the_pools_the_options_leave_are_drawn_uniformly_on_every_position) {
+  const struct {
+    std::vector<std::string> arguments;
+    std::string pools[3];  // letters, symbols, digits
+    std::size_t counts[3];
+    std::size_t passwords;
+  } cases[] = {
+      {{"-l8", "-s4", "-n4", "--symbol-set=-_.~", "--no-look-alikes", "-c", "100000"},
+       {"abcdefghijkmnpqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ", "-_.~", "23456789"},
+       {8, 4, 4},
+       100000},
+      {{"-l2", "-s6", "-n2", "--symbol-set=\xe2\x82\xac\xc2\xa3\xc2\xa5\xf0\x9f\x90\x8d-", "-c",
+        "50000"},
+       {std::string(letters), "\xe2\x82\xac\xc2\xa3\xc2\xa5\xf0\x9f\x90\x8d-",
+        std::string(numbers)},
+       {2, 6, 2},
+       50000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments[3]);
+    // Every character of every pool, its kind and its expected share of one position.
+    std::map<std::string, std::size_t> index_of;
+    std::vector<double> share;
+    std::vector<std::size_t> kind_of;
+    const std::size_t length = c.counts[0] + c.counts[1] + c.counts[2];
+    for (std::size_t k = 0; k < 3; ++k) {
+      const std::vector<std::string> members = characters_of(c.pools[k]);
+      for (const std::string& member : members) {
+        index_of[member] = share.size();
+        share.push_back(static_cast<double>(c.counts[k]) / static_cast<double>(length) /
+                        static_cast<double>(members.size()));
+        kind_of.push_back(k);
+      }
+    }
+    const std::vector<std::string> passwords = passwords_for(c.arguments);
+    ASSERT_EQ(passwords.size(), c.passwords);
+    std::vector<std::vector<std::uint64_t>> at_position(length,
+                                                        std::vector<std::uint64_t>(share.size()));
+    for (const std::string& password : passwords) {
+      const std::vector<std::string> characters = characters_of(password);
+      ASSERT_EQ(characters.size(), length) << password;
+      for (std::size_t position = 0; position < length; ++position) {
+        const auto found = index_of.find(characters[position]);
+        ASSERT_NE(found, index_of.end()) << password;
+        ++at_position[position][found->second];
+      }
+    }
+    const auto total = static_cast<double>(c.passwords);
+    std::vector<double> expected;
+    for (const double s : share) {
+      expected.push_back(s * total);
+    }
+    for (std::size_t position = 0; position < length; ++position) {
+      SCOPED_TRACE(position);
+      EXPECT_LT(chi_square(at_position[position], expected), chi_square_limit(share.size() - 1));
+    }
+    for (std::size_t k = 0; k < 3; ++k) {
+      SCOPED_TRACE(c.pools[k]);
+      std::vector<std::uint64_t> observed;
+      for (std::size_t i = 0; i < share.size(); ++i) {
+        if (kind_of[i] == k) {
+          std::uint64_t sum = 0;
+          for (const std::vector<std::uint64_t>& counts : at_position) {
+            sum += counts[i];
+          }
+          observed.push_back(sum);
+        }
+      }
+      const double each =
+          total * static_cast<double>(c.counts[k]) / static_cast<double>(observed.size());
+      EXPECT_LT(chi_square(observed, std::vector<double>(observed.size(), each)),
+                chi_square_limit(observed.size() - 1));
+    }
   }
 }
 

@@ -1,5 +1,5 @@
 // e2e_password_form_terminal_test.cpp — the password form's word typed on a (pseudo-)terminal:
-// asked for on standard error, not echoed, and the terminal's settings back on every way out.
+// asked for on that terminal, not echoed, and the terminal's settings back on every way out.
 #include <signal.h>
 #include <sys/resource.h>
 
@@ -60,10 +60,42 @@ TEST(password_form_terminal, the_word_is_typed_without_echo) {
   EXPECT_EQ(program.output().size(), std::string_view("Word: \n").size() + 3 + 6 + 1);
 }
 
+// With standard error elsewhere (`2>log`), "Word: " and the line feed after the hidden line are
+// still written to the terminal the word is typed on, and nothing to standard error: through
+// standard input itself when it is open for writing, as a shell opens its terminal, or through
+// the terminal opened by its name when standard input is open for reading only.
+TEST(password_form_terminal, the_word_is_asked_for_on_the_terminal_it_is_typed_on) {
+  SKIP_UNLESS_THE_PROGRAM_TALKS_TO_THE_TERMINAL();
+  const struct {
+    live_program::wiring how;
+    const char* why;
+  } cases[] = {
+      {live_program::wiring::terminal_errors_apart, "standard input open for writing too"},
+      {live_program::wiring::read_only_terminal_errors_apart, "standard input read-only"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    child_options options;
+    options.arguments = {"-w", "--letters", "3"};
+    live_program program(c.how, options);
+    ASSERT_TRUE(program.wait_for("Word: ")) << program.output() << program.errors();
+    EXPECT_FALSE(program.echoes());
+    program.type("se cret\r");
+    const std::optional<child_end> end = program.wait_end();
+    ASSERT_TRUE(end);
+    EXPECT_EQ(end->status, 0);
+    EXPECT_EQ(program.output().rfind("Word: \n", 0), 0u) << program.output();
+    EXPECT_EQ(occurrences(program.output(), "secret"), 1u) << program.output();
+    EXPECT_EQ(program.output().size(), std::string_view("Word: \n").size() + 3 + 6 + 1);
+    EXPECT_EQ(program.errors(), "");
+  }
+}
+
 // Ctrl-Z while the word is being typed, the program a shell's job: the terminal echoes while it
-// is stopped, does not once it is continued, and the word typed then is taken as typed. On a
-// terminal whose session it leads, its process group orphaned, the system drops the stop: it
-// goes on waiting for the word with the typing hidden.
+// is stopped, does not once it is continued, when "Word: " is shown again, and the word typed
+// then is taken as typed. On a terminal whose session it leads, its process group orphaned, the
+// system drops the stop: it goes on waiting for the word with the typing hidden, its prompt
+// shown once.
 TEST(password_form_terminal, ctrl_z_at_the_word_puts_the_settings_back_until_continued) {
   SKIP_UNLESS_THE_PROGRAM_TALKS_TO_THE_TERMINAL();
   const struct {
@@ -89,6 +121,7 @@ TEST(password_form_terminal, ctrl_z_at_the_word_puts_the_settings_back_until_con
       EXPECT_TRUE(program.echoes());
       kill(program.pid(), SIGCONT);
       EXPECT_TRUE(eventually([&] { return !program.echoes(); })) << "still echoing";
+      EXPECT_TRUE(program.wait_for("Word: ")) << "the prompt not shown again: " << program.output();
     } else {
       // Time for the handler to have run; the check after it holds whenever it ran.
       std::this_thread::sleep_for(std::chrono::seconds(1));
@@ -102,6 +135,7 @@ TEST(password_form_terminal, ctrl_z_at_the_word_puts_the_settings_back_until_con
     EXPECT_TRUE(program.echoes());
     EXPECT_EQ(occurrences(program.output(), "se cret"), 0u) << program.output();
     EXPECT_EQ(occurrences(program.output(), "secret"), 1u) << program.output();
+    EXPECT_EQ(occurrences(program.output(), "Word: "), c.stops ? 2u : 1u) << program.output();
   }
 }
 

@@ -1,13 +1,17 @@
 // e2e_password_form_test.cpp — the command line's password form: the counts in every form the
-// options take, the word from standard input, each error, and memory that stays flat however
-// many passwords are asked for.
+// options take, the word from standard input and the one line it takes, the characters the
+// options choose, each error, and memory that stays flat however many passwords are asked for.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -92,7 +96,8 @@ TEST(password_form, every_option_form_gives_exactly_its_counts) {
 }
 
 // The word is standard input's first line as it stands, rendered as the dialogue renders it:
-// nothing trimmed, "No" a word like any other, a last line without a line feed taken.
+// nothing trimmed but a carriage return that ends the line (a file with CRLF line ends), "No" a
+// word like any other, a last line without a line feed taken.
 TEST(password_form, the_word_is_the_first_line_of_standard_input_as_it_stands) {
   const struct {
     std::vector<std::string> arguments;
@@ -103,10 +108,18 @@ TEST(password_form, the_word_is_the_first_line_of_standard_input_as_it_stands) {
       {{"--word"}, "hello world\nsecond line\n", "helloworld\n", "blanks vanish, one line read"},
       {{"-w"}, "No\n", "No\n", "No is a word here"},
       {{"-w"}, "it's\n", "\"its\"\n", "an apostrophe"},
+      {{"-w"}, " \ttea \n", "\\ttea\n", "nothing trimmed"},
+      {{"-w"}, "tea\r\n", "tea\n", "a carriage return before the line feed left out"},
       {{"-w"},
-       " \ttea\r\n",
-       carriage_return_ends_lines ? "\\ttea\n" : "\\ttea\\r\n",
-       "nothing trimmed, but on Windows the line end \\r\\n"},
+       "tea\r\r\n",
+       carriage_return_ends_lines ? "tea\n" : "tea\\r\n",
+       "only the last one; on Windows, where \\r\\n ends the line, the one before it too"},
+      {{"-w"}, "t\rea\n", "t\\rea\n", "one inside the line kept"},
+      {{"-w"}, "tea\r", "tea\n", "one that ends the input"},
+      {{"-w"},
+       std::string(16u << 20, 'a') + "\r\n",
+       std::string(16u << 20, 'a') + "\n",
+       "the longest word, with its carriage return"},
       {{"-w"}, "\x1b[31mred\n", "\\x1b31mred\n", "an escape sequence"},
       {{"-w"}, "last", "last\n", "a last line without a line feed"},
       {{"-w", "--count", "3"}, "tea\n", "tea\ntea\ntea\n", "the same word in each"},
@@ -146,6 +159,10 @@ TEST(password_form, a_word_that_cannot_be_taken_is_one_line_and_status_1) {
        std::string((16u << 20) + 1, 'a') + "\n",
        "snorkelbun: the word is longer than 16 MiB\n",
        "over 16 MiB"},
+      {{"-w", "-l3"},
+       std::string((16u << 20) + 1, 'a') + "\r\n",
+       "snorkelbun: the word is longer than 16 MiB\n",
+       "over 16 MiB before a carriage return"},
       {{"-w"},
        " ,[]\n",
        "snorkelbun: the word shows as nothing and every count is 0: the password would be "
@@ -170,9 +187,185 @@ TEST(password_form, a_word_that_cannot_be_taken_is_one_line_and_status_1) {
   EXPECT_EQ(run.out.size(), 3u);
 }
 
+// How a shell hands the program its standard input.
+enum class feed { file, pipe, socket };
+
+// Runs `sh -c script`, in which "$@" starts the program (through its launcher, when there is
+// one), with `input` on its standard input through `how`; gives what it writes and its status.
+program_result run_shell(const std::string& script, const std::string& input, feed how) {
+  std::signal(SIGPIPE, SIG_IGN);
+  const scratch_file in_file(input);
+  const scratch_file out_file;
+  const scratch_file err_file;
+  int ends[2] = {-1, -1};
+  if (how == feed::file) {
+    ends[0] = open(in_file.path.c_str(), O_RDONLY);
+  } else if (how == feed::pipe) {
+    EXPECT_EQ(pipe(ends), 0);
+  } else {
+    EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0);
+  }
+  const int out = open(out_file.path.c_str(), O_WRONLY);
+  const int err = open(err_file.path.c_str(), O_WRONLY);
+  const pid_t child = fork();
+  if (child == 0) {
+    if (dup2(ends[0], 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) {
+      _exit(126);
+    }
+    for (int fd = 3; fd < 4096; ++fd) {
+      close(fd);
+    }
+    alarm(60);
+    std::vector<const char*> argv = {"sh", "-c", script.c_str(), "sh"};
+    if (program_is_launched) {
+      argv.push_back(program_launcher);
+    }
+    argv.push_back(SNORKELBUN_PROGRAM);
+    argv.push_back(nullptr);
+    execv("/bin/sh", const_cast<char* const*>(argv.data()));
+    _exit(127);
+  }
+  close(ends[0]);
+  close(out);
+  close(err);
+  if (how != feed::file) {
+    for (std::size_t at = 0; at < input.size();) {
+      const ssize_t written = write(ends[1], input.data() + at, input.size() - at);
+      if (written <= 0) {
+        break;
+      }
+      at += static_cast<std::size_t>(written);
+    }
+    close(ends[1]);
+  }
+  program_result result;
+  result.status = wait_program(child).status;
+  result.out = out_file.read();
+  result.err = err_file.read();
+  return result;
+}
+
+// --word takes exactly the first line, and what follows it is the next reader's, as a shell's
+// `read` leaves it: a file is sought back to just after the line feed, a pipe or a socket read a
+// byte at a time. Each case checks what the next reader gets: `cat` after the program, or the
+// shell's `read` taking turns with it in a loop.
+TEST(password_form, the_word_takes_one_line_and_leaves_the_rest_to_the_next_reader) {
+  const std::string then_cat = "{ \"$@\" -w; cat; }";
+  const std::string turns =
+      "while IFS= read -r name; do printf '%s:' \"$name\"; \"$@\" -w || exit; done";
+  const std::string long_word(100000, 'x');
+  const struct {
+    std::string script;
+    feed how;
+    std::string input;
+    std::string out;
+    const char* why;
+  } cases[] = {
+      {then_cat, feed::file, "tea\nrest\nmore\n", "tea\nrest\nmore\n", "a file"},
+      {then_cat, feed::pipe, "tea\nrest\nmore\n", "tea\nrest\nmore\n", "a pipe"},
+      {then_cat, feed::socket, "tea\nrest\nmore\n", "tea\nrest\nmore\n", "a socket"},
+      {then_cat, feed::file, "tea\r\nrest\r\n", "tea\nrest\r\n", "a file with CRLF line ends"},
+      {then_cat, feed::pipe, "tea\r\nrest\r\n", "tea\nrest\r\n", "a pipe with CRLF line ends"},
+      {then_cat, feed::file, long_word + "\nrest\n", long_word + "\nrest\n",
+       "a line longer than a read of the file"},
+      {then_cat, feed::pipe, long_word + "\nrest\n", long_word + "\nrest\n",
+       "a long line from a pipe"},
+      {then_cat, feed::file, "tea", "tea\n", "a last line without a line feed"},
+      {turns, feed::pipe, "one\nfirst\ntwo\nsecond\n", "one:first\ntwo:second\n",
+       "the shell's read and the program in turns, on a pipe"},
+      {turns, feed::file, "one\nfirst\ntwo\nsecond\n", "one:first\ntwo:second\n",
+       "in turns, on a file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    const program_result run = run_shell(c.script, c.input, c.how);
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.status, 0);
+  }
+}
+
+// The characters of a password, each one whole (the bytes of one UTF-8 character).
+std::vector<std::string> characters_of(std::string_view text) {
+  std::vector<std::string> characters;
+  for (std::size_t at = 0; at < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    characters.emplace_back(text.substr(at, length));
+    at += length;
+  }
+  return characters;
+}
+
+// --symbol-set, --exclude and --no-look-alikes: each password holds exactly its counts of each
+// kind, every character from the pool of its kind as the options leave it, and over many
+// passwords every character of those pools comes up, so that the options take out exactly what
+// they say. A kind left with no character is no matter while its count is 0.
+TEST(password_form, the_characters_options_leave_exactly_their_pools) {
+  const std::string no_look_alikes = "abcdefghijkmnpqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ";
+  const struct {
+    std::vector<std::string> arguments;
+    std::vector<std::string> pools[3];  // letters, symbols, digits, one character a member
+    std::size_t counts[3];
+    const char* why;
+  } cases[] = {
+      {{"-l8", "-s4", "-n4", "--symbol-set=-_.~", "--no-look-alikes", "-c", "20000"},
+       {characters_of(no_look_alikes), characters_of("-_.~"), characters_of("23456789")},
+       {8, 4, 4},
+       "a set safe in a URL, without look-alikes"},
+      {{"-l2", "-s", "6", "--symbol-set=\xe2\x82\xac\xc2\xa3\xc3\x9f\xf0\x9f\x90\x8d!", "-n2", "-c",
+        "5000"},
+       {characters_of(letters), characters_of("\xe2\x82\xac\xc2\xa3\xc3\x9f\xf0\x9f\x90\x8d!"),
+        characters_of(numbers)},
+       {2, 6, 2},
+       "symbols of other scripts, of two to four bytes"},
+      {{"-l", "50000", "-s", "50000", "-n", "50000", "--exclude=aeiouAEIOU0!#\xe2\x82\xac"},
+       {characters_of("bcdfghjklmnpqrstvwxyzBCDFGHJKLMNPQRSTVWXYZ"), characters_of("$%&()*+"),
+        characters_of("123456789")},
+       {50000, 50000, 50000},
+       "characters of each kind excluded, and one of none"},
+      {{"-l", "20000", "-s", "9", "--symbol-set=|\xe2\x82\xac-", "--exclude=x\xe2\x82\xac",
+        "--no-look-alikes"},
+       {characters_of("abcdefghijkmnpqrstuvwyzABCDEFGHJKLMNPQRSTUVWXYZ"), characters_of("-"), {}},
+       {20000, 9, 0},
+       "a set beyond ASCII of which only ASCII is left"},
+      {{"-n", "10000", "--exclude=" + std::string(letters) + std::string(symbols)},
+       {{}, {}, characters_of(numbers)},
+       {0, 0, 10000},
+       "kinds left empty while their counts are 0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    const program_result run = run_with(c.arguments);
+    EXPECT_EQ(run.err, "");
+    ASSERT_EQ(run.status, 0);
+    std::set<std::string> seen[3];
+    for (const std::string& password : lines_of(run.out)) {
+      std::size_t of_kind[3] = {0, 0, 0};
+      for (const std::string& character : characters_of(password)) {
+        bool found = false;
+        for (std::size_t k = 0; k < 3 && !found; ++k) {
+          if (std::find(c.pools[k].begin(), c.pools[k].end(), character) != c.pools[k].end()) {
+            ++of_kind[k];
+            seen[k].insert(character);
+            found = true;
+          }
+        }
+        ASSERT_TRUE(found) << "'" << character << "' in " << password;
+      }
+      for (std::size_t k = 0; k < 3; ++k) {
+        ASSERT_EQ(of_kind[k], c.counts[k]) << password;
+      }
+    }
+    for (std::size_t k = 0; k < 3; ++k) {
+      EXPECT_EQ(seen[k], std::set<std::string>(c.pools[k].begin(), c.pools[k].end()));
+    }
+  }
+}
+
 // Memory stays flat however many passwords are written: a million, each with a word, within
 // an address space of 16 MiB, in which a few bytes kept per password would run out, and with
-// the same peak resident set as a thousand.
+// the same peak resident set, within a quarter of a MiB, as a hundred thousand.
 TEST(password_form, a_million_passwords_in_flat_memory) {
   SKIP_UNLESS_ADDRESS_SPACE_CAN_BE_LIMITED();
   const auto run_count = [](const char* count) {
@@ -192,11 +385,14 @@ TEST(password_form, a_million_passwords_in_flat_memory) {
     EXPECT_EQ(err_file.read(), "") << count;
     return end.peak_rss_bytes;
   };
-  const std::uint64_t thousand = run_count("1000");
+  // By a hundred thousand passwords every buffer has been written whole (the output's 64 KiB,
+  // the random block's), and the C library's pages they use are in: what a million add is what
+  // they keep, which a byte a password would make 900 KB.
+  const std::uint64_t hundred_thousand = run_count("100000");
   const std::uint64_t million = run_count("1000000");
-  EXPECT_LT(million, thousand + (std::uint64_t{256} << 10))
-      << "peak resident set " << thousand << " bytes for a thousand passwords, " << million
-      << " for a million";
+  EXPECT_LT(million, hundred_thousand + (std::uint64_t{256} << 10))
+      << "peak resident set " << hundred_thousand << " bytes for a hundred thousand passwords, "
+      << million << " for a million";
 }
 
 // The largest count is taken, and its passwords flow within the same address space until their

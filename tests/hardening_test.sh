@@ -51,7 +51,7 @@ check_static_pie() { # PROGRAM GIVEN: the protections of a static PIE, from its 
   check "$given protects its stack" \
     in_function "$program" 'refuse_dumps_and_tracing(int)' 'call.*<__stack_chk_fail>'
   check "$given probes its stack against clashes" \
-    in_function "$program" '(anonymous namespace)::tracer_pid()' 'or[q]? +\$0x0,.*\(%rsp\)'
+    in_function "$program" '(anonymous namespace)::tracer_in(char const*)' 'or[q]? +\$0x0,.*\(%rsp\)'
   check "$given wipes with the fortified explicit_bzero" \
     in_function "$program" 'wipe(void*, unsigned long)' '(call|jmp).*<__explicit_bzero_chk>'
 }

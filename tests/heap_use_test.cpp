@@ -93,28 +93,37 @@ TEST(heap_use, a_whole_session_allocates_nothing_from_the_global_heap) {
   EXPECT_NE(output.find("WE RECOMMEND"), std::string::npos) << "and showed the advice page";
 }
 
-// The password form with a word, several passwords of every kind, read from a file.
+// The password form with a word, several passwords of every kind, read from a file: from the
+// fixed pools, and from pools the options choose, a symbol set beyond ASCII among them, whose
+// characters are spelled out into a buffer of their own.
 TEST(heap_use, the_password_form_allocates_nothing_from_the_global_heap) {
-  const scratch_file in_file("a word of mine\n");
-  const scratch_file out_file;
-  std::string words[] = {"-l", "5", "-s", "3", "-n", "2", "-w", "-c", "3"};
-  std::vector<char*> arguments;
-  for (std::string& word : words) {
-    arguments.push_back(word.data());
+  const std::vector<std::string> argument_lists[] = {
+      {"-l", "5", "-s", "3", "-n", "2", "-w", "-c", "3"},
+      {"-l", "5", "-s", "3", "-n", "2", "-w", "-c", "3", "--symbol-set=-\xe2\x82\xac",
+       "--exclude=x", "--no-look-alikes"},
+  };
+  for (std::vector<std::string> words : argument_lists) {
+    SCOPED_TRACE(words.back());
+    const scratch_file in_file("a word of mine\n");
+    const scratch_file out_file;
+    std::vector<char*> arguments;
+    for (std::string& word : words) {
+      arguments.push_back(word.data());
+    }
+    const session_files files(in_file, out_file);
+    ASSERT_TRUE(files.opened());
+    const std::size_t before = heap_allocations;
+    const command asked = answer_command_line(arguments, files.out, files.err);
+    ASSERT_TRUE(asked.passwords) << "the arguments ask for passwords";
+    const int status =
+        write_passwords(*asked.passwords, {files.in, files.out, files.err}, fill_from_os);
+    const std::size_t during = heap_allocations - before;
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(during, 0u) << "blocks the password form took from the global heap";
+    const std::string output = out_file.read();
+    EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 3) << output;
+    EXPECT_NE(output.find("awordofmine"), std::string::npos) << output;
   }
-  const session_files files(in_file, out_file);
-  ASSERT_TRUE(files.opened());
-  const std::size_t before = heap_allocations;
-  const command asked = answer_command_line(arguments, files.out, files.err);
-  ASSERT_TRUE(asked.passwords) << "the arguments ask for passwords";
-  const int status =
-      write_passwords(*asked.passwords, {files.in, files.out, files.err}, fill_from_os);
-  const std::size_t during = heap_allocations - before;
-  EXPECT_EQ(status, 0);
-  EXPECT_EQ(during, 0u) << "blocks the password form took from the global heap";
-  const std::string output = out_file.read();
-  EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 3) << output;
-  EXPECT_NE(output.find("awordofmine"), std::string::npos) << output;
 }
 
 }  // namespace

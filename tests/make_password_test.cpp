@@ -16,21 +16,29 @@
 namespace {
 
 TEST(make_password, draws_each_count_of_its_kind_and_renders_the_word_in_its_piece) {
+  const std::string_view spelled[] = {"\xc3\xa9", "\xe2\x82\xac", "\xc3\x9f"};
+  const pool_set spelled_pools{{"\x01", "\x02", "\x03"}, spelled};
   const struct {
     std::optional<std::string_view> word;
     counts wanted;
+    pool_set pools;
     std::string before, word_piece, after;
     const char* why;
   } cases[] = {
-      {std::nullopt, counts{1, 2, 3}, "Z999++", "", "", "no word: every character before it"},
-      {"a b", counts{2, 1, 0}, "", "ab", "ZZ+", "the word rendered, first as composed"},
-      {"x", counts{0, 0, 4}, "", "x", "9999", "digits alone"},
-      {"", {}, "", "", "", "an empty word and no characters"},
+      {std::nullopt, counts{1, 2, 3}, fixed_pools, "Z999++", "", "",
+       "no word: every character before it"},
+      {"a b", counts{2, 1, 0}, fixed_pools, "", "ab", "ZZ+",
+       "the word rendered, first as composed"},
+      {"x", counts{0, 0, 4}, fixed_pools, "", "x", "9999", "digits alone"},
+      {"", {}, fixed_pools, "", "", "", "an empty word and no characters"},
+      {"a b", counts{1, 1, 2}, {{"xy", "-_", "78"}}, "", "ab", "y88_", "pools of its own"},
+      {"a b", counts{1, 1, 1}, spelled_pools, "", "ab", "\xc3\xa9\xc3\x9f\xe2\x82\xac",
+       "pools spelled"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
     random_source random = all_ones();
-    password made = make_password(c.word, c.wanted, random);
+    password made = make_password(c.word, c.wanted, c.pools, random);
     EXPECT_EQ(text_of(made.before()), c.before);
     EXPECT_EQ(text_of(made.word()), c.word_piece);
     EXPECT_EQ(text_of(made.after()), c.after);
@@ -43,7 +51,7 @@ TEST(make_password, keeps_no_view_of_the_word_and_leaves_the_unread_bytes_to_the
   std::vector<std::size_t> sizes;
   random_source random = all_ones(&sizes);
   std::string answer = "it's";
-  password made = make_password(answer, counts{3, 0, 0}, random);
+  password made = make_password(answer, counts{3, 0, 0}, fixed_pools, random);
   std::fill(answer.begin(), answer.end(), '\0');
   EXPECT_EQ(text_of(made.before()), "");
   EXPECT_EQ(text_of(made.word()), "\"its\"");

@@ -92,6 +92,46 @@ TEST(render_password, places_the_word_where_the_shuffle_put_it) {
   }
 }
 
+// Elements that stand for members of other scripts (a symbol set beyond ASCII): each is written
+// as the member its byte names, the word rendered in its place, and the characters before and
+// after it held in one block of exactly their size.
+TEST(render_password, spells_each_element_as_the_member_it_stands_for) {
+  const std::string_view spelled[] = {"a", "\xc3\xa9", "\xe2\x82\xac", "\xf0\x9f\x90\x8d"};
+  const struct {
+    std::optional<std::string_view> word;
+    std::string elements;
+    std::string before, word_piece, after;
+    const char* why;
+  } cases[] = {
+      {std::nullopt, "\x01\x02\x03\x04", "a\xc3\xa9\xe2\x82\xac\xf0\x9f\x90\x8d", "", "",
+       "one to four bytes a member"},
+      {"x y",
+       {'\x04', '\x01', word_marker, '\x02'},
+       "\xf0\x9f\x90\x8d"
+       "a",
+       "xy",
+       "\xc3\xa9",
+       "the word in the middle"},
+      {"'",
+       {word_marker, '\x03', '\x03'},
+       "",
+       "\"\"",
+       "\xe2\x82\xac\xe2\x82\xac",
+       "the word first"},
+      {"", {'\x02', word_marker}, "\xc3\xa9", "", "", "an empty word last"},
+      {std::nullopt, "", "", "", "", "no element"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    password made({c.word, bytes_of(c.elements), spelled});
+    EXPECT_EQ(text_of(made.before()), c.before);
+    EXPECT_EQ(text_of(made.word()), c.word_piece);
+    EXPECT_EQ(text_of(made.after()), c.after);
+    EXPECT_EQ(made.before().data() + made.before().size(), made.after().data())
+        << "before and after in one block, nothing between them";
+  }
+}
+
 // Every pool member stands for itself, in any order and with a word anywhere.
 TEST(render_password, keeps_every_pool_character_unchanged) {
   const std::string all = std::string(letters) + std::string(numbers) + std::string(symbols);

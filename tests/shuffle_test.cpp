@@ -30,7 +30,7 @@ TEST(shuffle, puts_elements_in_uniformly_random_order) {
   std::vector<std::uint64_t> word_at(10);
   std::map<std::string, std::uint64_t> orders;
   for (int round = 0; round < rounds; ++round) {
-    element_list with_word = compose("w", counts{9, 0, 0}, random);
+    element_list with_word = compose("w", counts{9, 0, 0}, fixed_pools, random);
     shuffle(with_word.elements, random);
     ++word_at[text_of(with_word.elements).find(word_marker)];
 
@@ -53,7 +53,7 @@ TEST(shuffle, puts_elements_in_uniformly_random_order) {
   constexpr int many_rounds = 10000;
   std::vector<std::uint64_t> word_among_many(256);
   for (int round = 0; round < many_rounds; ++round) {
-    element_list with_word = compose("w", counts{255, 0, 0}, random);
+    element_list with_word = compose("w", counts{255, 0, 0}, fixed_pools, random);
     shuffle(with_word.elements, random);
     ++word_among_many[text_of(with_word.elements).find(word_marker)];
   }

@@ -4,29 +4,39 @@
 #include <cstring>
 #include <string_view>
 
+#include "command_line/chosen_pools.hpp"
 #include "console/descriptor_io.hpp"
 #include "console/run_on_console.hpp"
 
 namespace {
 
+static_assert(look_alikes == "0Oo1lI|" && most_symbols == 128,
+              "the usage lists the look-alikes and names the most symbols");
+
 constexpr std::string_view usage =
     "Usage: snorkelbun\n"
     "       snorkelbun [--letters N] [--symbols N] [--numbers N] [--word] [--count K]\n"
+    "                  [--symbol-set CHARS] [--exclude CHARS] [--no-look-alikes]\n"
     "A playful console password generator. With no arguments it plays its dialogue:\n"
     "it asks how many letters, symbols and numbers a password should hold and for an\n"
     "optional word of your own, and shows a password drawn from the operating\n"
     "system's secure random source; it plays one game after another until the input\n"
     "ends. With counts it writes passwords for scripts, one a line, and nothing else.\n"
     "\n"
-    "  -l, --letters=N  N letters, a to z and A to Z (0 to 1000000; default 0)\n"
-    "  -s, --symbols=N  N symbols, ! # $ % & ( ) * + (0 to 1000000; default 0)\n"
-    "  -n, --numbers=N  N digits, 0 to 9 (0 to 1000000; default 0)\n"
-    "  -w, --word       the first line of standard input at a random place in each\n"
-    "                   password (typed without echo after \"Word: \" on a terminal)\n"
-    "  -c, --count=K    K passwords, each drawn afresh (1 to 1000000000; default 1)\n"
-    "  -h, --help       show this help and exit\n"
-    "      --version    show the version and exit\n"
+    "  -l, --letters=N         N letters, a to z and A to Z (0 to 1000000; default 0)\n"
+    "  -s, --symbols=N         N symbols, ! # $ % & ( ) * + (0 to 1000000; default 0)\n"
+    "  -n, --numbers=N         N digits, 0 to 9 (0 to 1000000; default 0)\n"
+    "  -w, --word              the first line of standard input, at a random place\n"
+    "                          in each password (\"Word: \" and no echo on a terminal)\n"
+    "  -c, --count=K           K passwords, drawn afresh (1 to 1000000000; default 1)\n"
+    "      --symbol-set=CHARS  the symbols to draw from instead: up to 128 printable\n"
+    "                          characters, each once, no blank, letter or digit\n"
+    "      --exclude=CHARS     none of these characters, of any kind\n"
+    "      --no-look-alikes    none of 0 O o 1 l I |, which read as one another\n"
+    "  -h, --help              show this help and exit\n"
+    "      --version           show the version and exit\n"
     "\n"
+    "A set safe in a URL and in a shell's double quotes: --symbol-set='-_.~'\n"
     "The whole of it: man snorkelbun\n";
 
 // The version and, from the licence file (CMakeLists.txt reads them there), its copyright

@@ -18,7 +18,7 @@ console_limits usable(console_limits limits) {
 
 }  // namespace
 
-console::console(descriptors fds, console_limits limits)
+console::console(descriptors fds, const console_limits& limits)
     : in_fd_(fds.in),
       out_fd_(fds.out),
       out_part_(wiped_part_for(fds.out)),
@@ -158,7 +158,8 @@ reply console::read_line() {
 // read error, which is kept. A terminal that has hung up has reached the end of its input,
 // whether the read says so or fails with EIO.
 std::optional<std::size_t> console::read_input(std::span<char> room) {
-  read_result got = read_some(in_fd_, room);
+  read_result got =
+      limits_.one_line_at_a_time ? read_within_line(in_fd_, room) : read_some(in_fd_, room);
   if (got.error == EIO && hung_up(in_fd_)) {
     got.error = 0;
   }

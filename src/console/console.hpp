@@ -12,11 +12,14 @@
 // The longest answer the program takes, 16 MiB, its line feed not counted.
 inline constexpr std::size_t longest_answer = std::size_t{16} << 20;
 
-// How much the console holds. An answer of up to `answer_limit` bytes is taken whole; a longer
-// one is read to its end and dropped.
+// How much the console holds, and takes. An answer of up to `answer_limit` bytes is taken whole;
+// a longer one is read to its end and dropped. The input is read in blocks, unless
+// `one_line_at_a_time` is set: then no read takes a byte past the line feed of the line it reads
+// (read_within_line), and whatever follows that line is left to whoever reads the input next.
 struct console_limits {
   std::size_t buffer_size = std::size_t{64} * 1024;
   std::size_t answer_limit = longest_answer;
+  bool one_line_at_a_time = false;
 };
 
 // What a prompted read gives.
@@ -75,7 +78,7 @@ struct descriptors {
 // then.
 class console {
  public:
-  explicit console(descriptors fds, console_limits limits = {});
+  explicit console(descriptors fds, const console_limits& limits = {});
   ~console();
   console(const console&) = delete;
   console& operator=(const console&) = delete;

@@ -23,6 +23,16 @@ struct read_result {
 // line typed as Ctrl-Z and Enter, or a pipe whose writer has closed it, is the end of input.
 read_result read_some(int fd, std::span<char> out);
 
+// Reads as read_some does, but takes from the descriptor no byte past the first line feed, so
+// that what follows the line is left to whoever reads the input next, as the shell's `read` and
+// `head -n 1` leave it: a regular file is read a block at a time and sought back to just after
+// the line feed (the bytes read past it are wiped from `out`), anything else (a pipe, a
+// terminal, a socket), which cannot be sought, one byte at a time; on Windows a disk file as a
+// regular file, a console as read_some reads it (a cooked console read ends with its line),
+// anything else a byte at a time. Returns how many bytes of `out` are the input's, up to and
+// with the line feed.
+read_result read_within_line(int fd, std::span<char> out);
+
 // Writes all of `bytes`: short writes are continued, interrupted ones tried again, and a full
 // non-blocking descriptor is waited on. Returns 0, or the errno of the write that failed.
 int write_all(int fd, std::string_view bytes);

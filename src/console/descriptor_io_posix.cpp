@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <limits>
 
 #include "secrets/wipe.hpp"
@@ -73,6 +74,29 @@ read_result read_some(int fd, std::span<char> out) {
       return {0, wait_error};
     }
   }
+}
+
+// The one place that knows how a file is sought on this system: fstat tells a regular file, and
+// lseek moves its offset back over what was read past the line.
+read_result read_within_line(int fd, std::span<char> out) {
+  struct stat status {};
+  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    return read_some(fd, out.first(std::min<std::size_t>(out.size(), 1)));
+  }
+  const read_result got = read_some(fd, out);
+  const void* const found = std::memchr(out.data(), '\n', got.bytes);
+  if (found == nullptr) {
+    return got;
+  }
+  const auto line = static_cast<std::size_t>(static_cast<const char*>(found) - out.data()) + 1;
+  const std::size_t past = got.bytes - line;
+  wipe(out.data() + line, past);
+  if (past > 0 && lseek(fd, -static_cast<off_t>(past), SEEK_CUR) < 0) {
+    const int error = errno;
+    wipe(out.data(), line);
+    return {0, error};
+  }
+  return {line, 0};
 }
 
 namespace {

@@ -237,6 +237,35 @@ read_result read_some(int fd, std::span<char> out) {
   return is_console(handle) ? read_console(handle, out) : read_file(handle, out);
 }
 
+// A console's cooked read never takes past the end of its line. A disk file is read a block at
+// a time and its pointer moved back over what was read past the line feed; anything else (a
+// pipe) is read one byte at a time.
+read_result read_within_line(int fd, std::span<char> out) {
+  const HANDLE handle = handle_of(fd);
+  if (is_console(handle)) {
+    return read_console(handle, out);
+  }
+  if (handle == INVALID_HANDLE_VALUE || GetFileType(handle) != FILE_TYPE_DISK) {
+    return read_file(handle, out.first(std::min<std::size_t>(out.size(), 1)));
+  }
+  const read_result got = read_file(handle, out);
+  const void* const found = std::memchr(out.data(), '\n', got.bytes);
+  if (found == nullptr) {
+    return got;
+  }
+  const auto line = static_cast<std::size_t>(static_cast<const char*>(found) - out.data()) + 1;
+  const std::size_t past = got.bytes - line;
+  wipe(out.data() + line, past);
+  LARGE_INTEGER back{};
+  back.QuadPart = -static_cast<LONGLONG>(past);
+  if (past > 0 && SetFilePointerEx(handle, back, nullptr, FILE_CURRENT) == 0) {
+    const int error = errno_of(GetLastError());
+    wipe(out.data(), line);
+    return {0, error};
+  }
+  return {line, 0};
+}
+
 int write_all(int fd, std::string_view bytes) {
   return write_out(fd, nullptr, bytes.data(), bytes.size(), bytes.size());
 }

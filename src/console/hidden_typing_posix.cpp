@@ -6,8 +6,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-
 #include <iterator>
+
+#include "console/descriptor_io.hpp"
 
 namespace {
 
@@ -20,6 +21,12 @@ termios saved_settings{};
 termios hidden_settings{};
 struct sigaction previous_actions[std::size(ending_signals)];
 struct sigaction previous_stop_action {};
+struct sigaction previous_continue_action {};
+const char* prompt_text = nullptr;
+std::size_t prompt_size = 0;
+int prompt_fd = -1;
+// Set when the program is continued (SIGCONT) after the stop handler stopped it.
+volatile sig_atomic_t continued = 0;
 
 void put_back_settings() {
   static_cast<void>(tcsetattr(hidden_fd, TCSANOW, &saved_settings));
@@ -27,6 +34,16 @@ void put_back_settings() {
 
 void hide_typing() {
   static_cast<void>(tcsetattr(hidden_fd, TCSANOW, &hidden_settings));
+}
+
+// The prompt written again with one write(), which is async-signal-safe: a terminal takes a
+// prompt this short whole, and a handler does not wait for one that does not.
+void write_prompt_again() {
+  [[maybe_unused]] const ssize_t written = write(prompt_fd, prompt_text, prompt_size);
+}
+
+extern "C" void note_continue(int) {
+  continued = 1;
 }
 
 extern "C" void stop_with_settings_back(int signal_number);
@@ -49,10 +66,13 @@ extern "C" void restore_and_raise(int signal_number) {
 
 // Ctrl-Z: the settings put back, so that the shell the program stops into echoes, and the
 // default action taken back and raised; the signal is unblocked for it, so the program stops
-// here. Once it is continued, the handler is put back and the typing hidden again. Only
-// async-signal-safe calls, and errno kept for the call the signal interrupted.
+// here. Once it is continued, the handler is put back, the typing hidden again and the prompt
+// written again; where the system drops the stop (a process group that no shell watches), no
+// SIGCONT comes, and the prompt is not written twice. Only async-signal-safe calls, and errno
+// kept for the call the signal interrupted.
 extern "C" void stop_with_settings_back(int signal_number) {
   const int saved_errno = errno;
+  continued = 0;
   put_back_settings();
   struct sigaction stop {};
   stop.sa_handler = SIG_DFL;
@@ -65,16 +85,23 @@ extern "C" void stop_with_settings_back(int signal_number) {
   sigprocmask(SIG_UNBLOCK, &stop_only, nullptr);
   catch_stop();
   hide_typing();
+  if (continued != 0) {
+    write_prompt_again();
+  }
   errno = saved_errno;
 }
 
 }  // namespace
 
-hidden_typing::hidden_typing(int fd) {
+hidden_typing::hidden_typing(int fd, std::string_view prompt, int prompt_to) {
   termios settings{};
   if (isatty(fd) == 0 || tcgetattr(fd, &settings) != 0) {
+    write_all(prompt_to, prompt);
     return;
   }
+  prompt_text = prompt.data();
+  prompt_size = prompt.size();
+  prompt_fd = prompt_to;
   hidden_fd = fd;
   saved_settings = settings;
   for (std::size_t i = 0; i < std::size(ending_signals); ++i) {
@@ -91,9 +118,15 @@ hidden_typing::hidden_typing(int fd) {
   settings.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHOE | ECHOK | ECHONL);
   hidden_settings = settings;
   if (previous_stop_action.sa_handler != SIG_IGN) {
+    struct sigaction action {};
+    action.sa_handler = note_continue;
+    action.sa_flags = SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGCONT, &action, &previous_continue_action);
     catch_stop();
   }
   hide_typing();
+  write_all(prompt_fd, prompt);
 }
 
 hidden_typing::~hidden_typing() {
@@ -103,6 +136,9 @@ hidden_typing::~hidden_typing() {
   // The stop's handler goes first, so that no stop after the settings are put back hides the
   // typing again.
   sigaction(SIGTSTP, &previous_stop_action, nullptr);
+  if (previous_stop_action.sa_handler != SIG_IGN) {
+    sigaction(SIGCONT, &previous_continue_action, nullptr);
+  }
   put_back_settings();
   for (std::size_t i = 0; i < std::size(ending_signals); ++i) {
     sigaction(ending_signals[i], &previous_actions[i], nullptr);

@@ -2,6 +2,7 @@
 // out.
 #include "console/hidden_typing.hpp"
 
+#include "console/descriptor_io.hpp"
 #include "console/windows_handles.hpp"
 
 namespace {
@@ -20,17 +21,20 @@ BOOL WINAPI put_back_and_hand_on(DWORD) {
 
 }  // namespace
 
-hidden_typing::hidden_typing(int fd) {
+hidden_typing::hidden_typing(int fd, std::string_view prompt, int prompt_fd) {
   const HANDLE console = handle_of(fd);
   DWORD mode = 0;
   if (!is_console(console) || GetConsoleMode(console, &mode) == 0) {
+    write_all(prompt_fd, prompt);
     return;
   }
   hidden_console = console;
   saved_mode = mode;
   SetConsoleCtrlHandler(put_back_and_hand_on, TRUE);
-  // The line is still edited, and Enter still ends it.
+  // The line is still edited, and Enter still ends it. Windows does not stop a console program,
+  // so the prompt is written once.
   SetConsoleMode(console, mode & ~static_cast<DWORD>(ENABLE_ECHO_INPUT));
+  write_all(prompt_fd, prompt);
 }
 
 hidden_typing::~hidden_typing() {

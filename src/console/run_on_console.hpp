@@ -38,17 +38,17 @@ inline int stop_with_line(std::optional<console>& io, int err,
   return 1;
 }
 
-// Makes the console over `fds`, runs `body(console&)` on it, which returns the failure that
-// stopped it early, if one did, and returns the exit status: 0 when the body ended without one
-// and every read and write succeeded; otherwise 1, with one line on the error stream that says
-// why: the body's failure, "snorkelbun: out of memory", the message of another exception (the
-// random source's, say), or the read or write error with the system's reason. The console is
+// Makes the console over `fds` with `limits`, runs `body(console&)` on it, which returns the
+// failure that stopped it early, if one did, and returns the exit status: 0 when the body ended
+// without one and every read and write succeeded; otherwise 1, with one line on the error stream
+// that says why: the body's failure, "snorkelbun: out of memory", the message of another exception
+// (the random source's, say), or the read or write error with the system's reason. The console is
 // made inside the handlers, so that its first buffer failing is told like any later allocation.
 template <class Body>
-int run_on_console(descriptors fds, Body&& body) {
+int run_on_console(descriptors fds, Body&& body, const console_limits& limits = {}) {
   std::optional<console> io;
   try {
-    io.emplace(fds);
+    io.emplace(fds, limits);
     if (const std::optional<failure> early = body(*io)) {
       return stop_with_line(io, fds.err, {early->text, early->reason});
     }

@@ -2,37 +2,31 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "generator/kinds.hpp"
+#include "generator/pool_set.hpp"
 #include "random/random_source.hpp"
 #include "secrets/locked_pages.hpp"
 
 // The element list `characters` of one game: at most one word of the user's, kept whole, and
 // any number of single pool characters. Every element takes one byte of `elements`: a pool
-// character stands as itself, and the word is represented by `word_marker`, which no pool
-// holds. The marker is in `elements` exactly when `word` holds a word. The word is the answer
-// as the console read it, not a copy; `elements` is secret_bytes so that even a short list lives
-// in locked pages of its own, wiped when freed, and never inside the object.
+// character stands as the byte its pool gives it (pool_set), and the word is represented by
+// `word_marker`, which no pool holds. The marker is in `elements` exactly when `word` holds a
+// word. The word is the answer as the console read it, not a copy; `elements` is secret_bytes so
+// that even a short list lives in locked pages of its own, wiped when freed, and never inside the
+// object. `spelled` is the pools' (pool_set::spelled): empty when each byte is its own character.
 struct element_list {
   std::optional<std::string_view> word;
   secret_bytes elements;
+  std::span<const std::string_view> spelled = {};
 };
 
 inline constexpr char word_marker = '\0';
 
 // The list before the shuffle: the word first (when there is one), then the characters `wanted`
 // of each kind in drawing_order (the letters, the digits, the symbols), each drawn uniformly from
-// its pool. A count of 0 or less draws none of its kind.
+// its pool in `pools`. A count of 0 or less draws none of its kind.
 element_list compose(std::optional<std::string_view> word, const counts& wanted,
-                     random_source& random);
-
-// The list of compose(word, wanted) already in a uniformly random order, made a bucket at a
-// time so that a large list is shuffled in cache: every element gets a bucket, the top
-// `bucket_bits` (1 to 8) bits of one random byte, of which only the count of each kind in each
-// bucket is kept; then bucket after bucket its word marker and pool characters are drawn in place
-// and shuffled. A uniform bucket for each element and a uniform order within each bucket make a
-// uniformly random order of the whole list, as sorting by uniform keys with ties broken at random
-// does, and the characters of each kind are independent of where they land.
-element_list compose_shuffled(std::optional<std::string_view> word, const counts& wanted,
-                              random_source& random, unsigned bucket_bits = 8);
+                     const pool_set& pools, random_source& random);

@@ -99,7 +99,7 @@ bool game(console& io, random_source& random) {
   // The password is written in its pieces, straight from the element list: a large one is then
   // never copied into a second buffer. The random bytes, drawn or not, are wiped before it is
   // shown, the typed word once it is rendered, and each piece once the console has taken it.
-  password made = make_password(your_word, wanted, random);
+  password made = make_password(your_word, wanted, fixed_pools, random);
   random.discard();
   io.forget_answer();
   io.print_text(

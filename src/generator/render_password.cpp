@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <span>
+#include <string_view>
 #include <utility>
 
 #include "text/escape.hpp"
@@ -61,13 +63,59 @@ secret_bytes render_word(std::string_view word) {
   return out;
 }
 
-password::password(element_list characters)
-    : elements_(std::move(characters.elements)), word_at_(elements_.size()) {
-  if (characters.word) {
-    const std::string_view elements(elements_.data(), elements_.size());
-    word_at_ = std::min(elements.find(word_marker), elements.size());
-    if (word_at_ < elements.size()) {
-      word_ = render_word(*characters.word);
+namespace {
+
+// The members the elements stand for, the word marker at `word_at` left out, one after another
+// in a block of exactly their size; `spelled_before` is set to the size of those before it. Each
+// byte goes through a general register, as compose's draws do, so that no vector copy of the
+// characters is built on the stack.
+secret_bytes spell(std::string_view elements, std::size_t word_at,
+                   std::span<const std::string_view> spelled, std::size_t& spelled_before) {
+  const auto member = [&](std::size_t at) {
+    return spelled[static_cast<unsigned char>(elements[at]) - 1u];
+  };
+  std::size_t size = 0;
+  spelled_before = 0;
+  for (std::size_t at = 0; at < elements.size(); ++at) {
+    if (at == word_at) {
+      spelled_before = size;
+    } else {
+      size += member(at).size();
     }
   }
+  if (word_at >= elements.size()) {
+    spelled_before = size;
+  }
+  secret_bytes text(size);
+  char* out = text.data();
+  for (std::size_t at = 0; at < elements.size(); ++at) {
+    if (at == word_at) {
+      continue;
+    }
+    for (char byte : member(at)) {
+      __asm__("" : "+r"(byte));
+      *out++ = byte;
+    }
+  }
+  return text;
+}
+
+}  // namespace
+
+password::password(element_list characters) : drawn_(std::move(characters.elements)) {
+  const std::string_view elements(drawn_.data(), drawn_.size());
+  const std::size_t word_at =
+      characters.word ? std::min(elements.find(word_marker), elements.size()) : elements.size();
+  if (word_at < elements.size()) {
+    word_ = render_word(*characters.word);
+  }
+  if (characters.spelled.empty()) {
+    before_end_ = word_at;
+    after_begin_ = std::min(word_at + 1, elements.size());
+    return;
+  }
+  secret_bytes text = spell(elements, word_at, characters.spelled, before_end_);
+  after_begin_ = before_end_;
+  // The element list is freed here, wiped, the characters it spelled taking its place.
+  drawn_ = std::move(text);
 }

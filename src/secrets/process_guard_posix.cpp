@@ -32,12 +32,8 @@ tracer_seen tracer_in(const char* path) {
   if (status < 0) {
     return {0, std::strerror(errno)};
   }
-  // The file is read until its TracerPid line has ended: the kernel gives the whole file to the
-  // first read, so the one read after it that would find its end is left out.
-  constexpr std::string_view field = "\nTracerPid:";
   char text[4096];
   std::size_t size = 0;
-  std::size_t at = std::string_view::npos;
   int error = 0;
   while (size < sizeof text) {
     const ssize_t got = read(status, text + size, sizeof text - size);
@@ -49,16 +45,13 @@ tracer_seen tracer_in(const char* path) {
       break;
     }
     size += static_cast<std::size_t>(got);
-    const std::string_view lines(text, size);
-    at = lines.find(field);
-    if (at != std::string_view::npos && lines.find('\n', at + field.size()) != lines.npos) {
-      break;
-    }
   }
   close(status);
   if (error != 0) {
     return {0, std::strerror(error)};
   }
+  constexpr std::string_view field = "\nTracerPid:";
+  const std::size_t at = std::string_view(text, size).find(field);
   const char* number = at == std::string_view::npos ? text + size : text + at + field.size();
   while (number < text + size && (*number == '\t' || *number == ' ')) {
     ++number;

@@ -127,9 +127,12 @@ void close_fd(int& fd) {
 // controlling terminal and its three standard streams, through POSIX calls alone (forkpty needs
 // <pty.h> or <util.h>, and libutil on Linux). Returns the child and sets `master` to the
 // terminal's other end. With `report` (a pipe's writing end), the program runs as a job of the
-// child (run_as_job), which writes the program's process to it.
+// child (run_as_job), which writes the program's process to it. With `errors` (a descriptor),
+// that is standard error instead, and with `read_only_input` standard input is the terminal
+// opened again for reading only.
 pid_t start_on_terminal(const termios& settings, const winsize& size, const child_options& options,
-                        int& master, int report = -1) {
+                        int& master, int report = -1, int errors = -1,
+                        bool read_only_input = false) {
   master = posix_openpt(O_RDWR | O_NOCTTY);
   if (master < 0) {
     throw std::runtime_error("posix_openpt failed");
@@ -152,8 +155,9 @@ pid_t start_on_terminal(const termios& settings, const winsize& size, const chil
   if (child == 0) {
     // A new session, whose controlling terminal the pseudo-terminal becomes; exec_program
     // closes the descriptors above the standard ones, both ends' included.
-    if (setsid() < 0 || ioctl(slave, TIOCSCTTY, 0) != 0 || dup2(slave, 0) < 0 ||
-        dup2(slave, 1) < 0 || dup2(slave, 2) < 0) {
+    const int input = read_only_input ? open(name, O_RDONLY | O_NOCTTY) : slave;
+    if (setsid() < 0 || ioctl(slave, TIOCSCTTY, 0) != 0 || input < 0 || dup2(input, 0) < 0 ||
+        dup2(slave, 1) < 0 || dup2(errors >= 0 ? errors : slave, 2) < 0) {
       _exit(126);
     }
     if (report >= 0) {
@@ -180,8 +184,19 @@ live_program::live_program(wiring how, const child_options& options) : how_(how)
     if (how == wiring::job && pipe(report) != 0) {
       throw std::runtime_error("pipe failed");
     }
-    child_ = start_on_terminal(settings, size, options, master, report[1]);
+    const bool errors_apart =
+        how == wiring::terminal_errors_apart || how == wiring::read_only_terminal_errors_apart;
+    int errors[2] = {-1, -1};
+    if (errors_apart && pipe(errors) != 0) {
+      throw std::runtime_error("pipe failed");
+    }
+    child_ = start_on_terminal(settings, size, options, master, report[1], errors[1],
+                               how == wiring::read_only_terminal_errors_apart);
     program_ = child_;
+    if (errors_apart) {
+      close(errors[1]);
+      errors_fd_ = errors[0];
+    }
     if (how == wiring::job) {
       close(report[1]);
       const ssize_t got = read(report[0], &program_, sizeof program_);

@@ -15,10 +15,19 @@
 // standard streams are the terminal, and its "\r\n" line ends are read as "\n". As a job, the
 // program is on the terminal as a shell's job is, in the terminal's foreground process group
 // under a process that leads the session and waits for it, so that Ctrl-Z stops it; what the
-// terminal says of it holds for a job too. The destructor kills a program that is still running.
+// terminal says of it holds for a job too. With its errors apart, the program has standard input
+// and output on the terminal and standard error on a pipe read apart, as after `2>log`; standard
+// input is the terminal opened for reading and writing, as a shell opens it, or for reading
+// only. The destructor kills a program that is still running.
 class live_program {
  public:
-  enum class wiring { pipes, terminal, job };
+  enum class wiring {
+    pipes,
+    terminal,
+    job,
+    terminal_errors_apart,
+    read_only_terminal_errors_apart
+  };
 
   explicit live_program(wiring how, const child_options& options = {});
   ~live_program();
@@ -64,7 +73,7 @@ class live_program {
 
   // Everything read from standard output (on the terminal, from the terminal) so far.
   const std::string& output() const { return output_; }
-  // Everything read from standard error so far; always empty on the terminal.
+  // Everything read from standard error so far; always empty on the terminal, unless it is apart.
   const std::string& errors() const { return errors_; }
 
  private:
