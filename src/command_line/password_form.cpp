@@ -19,9 +19,8 @@ namespace {
 static_assert(longest_answer == std::size_t{16} << 20, "the error names the longest word");
 
 // The first line of the input, as the console's view of it, without a carriage return that ends
-// it (a file with CRLF line ends; on Windows, where the console has left out the one before the
-// line feed already, one more); the console reads it one line at a time, so that nothing after
-// it is taken. On a terminal the prompt comes first, on that terminal (prompt_terminal), and
+// it (a file with CRLF line ends; where the console takes "\r\n" for a line's end, one more);
+// the console reads it one line at a time, so that nothing after it is taken. On a terminal the prompt comes first, on that terminal (prompt_terminal), and
 // the typed line is hidden while it is read; the line feed it would have echoed is written after
 // it. Sets `word`, or returns why there is none.
 std::optional<failure> read_word(console& io, int in, int err, std::string_view& word) {
