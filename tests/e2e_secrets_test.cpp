@@ -2,7 +2,6 @@
 // program: no copy of a password, a word or the random bytes in its memory at the menu, no core
 // dump, and no read of its memory by another process of the same user.
 #include <arpa/inet.h>
-#include <elf.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <netinet/in.h>
@@ -576,26 +575,16 @@ TEST(secrets, a_refused_lock_is_said_before_the_password_is_written) {
 // on; untraced, it says nothing. A program that cannot open /proc/self/status to look (no
 // descriptor is left for it) says that instead, and plays on too. Standard output and error are
 // one file, so that the order shows.
-// True when `path` is an ELF program that names a dynamic loader (PT_INTERP), which opens the
-// shared libraries before the program's first instruction.
-bool has_a_dynamic_loader(const char* path) {
-  std::ifstream file(path, std::ios::binary);
-  Elf64_Ehdr header{};
-  if (!file.read(reinterpret_cast<char*>(&header), sizeof header) ||
-      std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 || header.e_ident[EI_CLASS] != ELFCLASS64) {
-    return false;
-  }
-  for (unsigned i = 0; i < header.e_phnum; ++i) {
-    Elf64_Phdr segment{};
-    file.seekg(static_cast<std::streamoff>(header.e_phoff + i * sizeof segment));
-    if (!file.read(reinterpret_cast<char*>(&segment), sizeof segment)) {
-      return false;
-    }
-    if (segment.p_type == PT_INTERP) {
-      return true;
-    }
-  }
-  return false;
+// True when the program starts with no descriptor beyond the standard three to spare: one
+// linked to the shared C library does not, its loader needing one to open the library.
+bool starts_with_no_descriptor_to_spare() {
+  child_options options;
+  options.arguments = {"--version"};
+  options.open_files_limit = 3;
+  const int null = open("/dev/null", O_RDWR);
+  const child_end end = wait_program(start_program({null, null, null}, options));
+  close(null);
+  return end.status == 0;
 }
 
 TEST(secrets, a_tracer_from_the_start_or_a_check_undone_is_said_before_the_first_question) {
@@ -622,9 +611,9 @@ TEST(secrets, a_tracer_from_the_start_or_a_check_undone_is_said_before_the_first
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
-    if (c.open_files != 0 && has_a_dynamic_loader(SNORKELBUN_PROGRAM)) {
+    if (c.open_files != 0 && !starts_with_no_descriptor_to_spare()) {
       // Its loader needs a descriptor for the C library before the program runs at all.
-      std::cout << "skipped: " << c.why << ", for a program linked to the shared C library\n";
+      std::cout << "skipped: " << c.why << ": the program needs a descriptor to spare to start\n";
       continue;
     }
     const scratch_file in_file(texts::past_opening + "0\n0\n0\nw\n");
@@ -705,7 +694,10 @@ std::optional<std::vector<mapping>> memory_once_a_reader_stops(
   EXPECT_EQ(pipe(in), 0);
   if (end != reader_end::socket) {
     EXPECT_EQ(pipe(out), 0);
+#if defined(F_SETPIPE_SZ)
+    // A pipe of one page (Linux; elsewhere the test does not run, having no process to read).
     EXPECT_EQ(fcntl(out[1], F_SETPIPE_SZ, 4096), 4096);
+#endif
   }
   const pid_t pid = start_program({in[0], out[1], -1}, options);
   close(in[0]);
