@@ -1,7 +1,7 @@
 # Thin wrapper around CMake: `make run`, `make test`, `make lint`, `make bench`, `make install`,
 # `make install-strip`, `make uninstall`, `make package`, `make dist`, `make bench-readme`,
-# `make unicode-tables`, `make cross`, `make fuzz`, `make clean`; `make help` lists them, each
-# with the line that follows its `##`.
+# `make unicode-tables`, `make cross`, `make windows`, `make fuzz`, `make clean`; `make help`
+# lists them, each with the line that follows its `##`.
 BUILD ?= build
 CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
@@ -14,7 +14,7 @@ MAKEFLAGS += --no-print-directory
 configure = cmake -S . -B $(1) -DCMAKE_BUILD_TYPE=Release -DSNORKELBUN_STATIC=ON $(2) $(CMAKE_FLAGS)
 
 .PHONY: all build run test lint install install-strip uninstall package package-build dist bench \
-  bench-build bench-readme unicode-tables cross fuzz clean help
+  bench-build bench-readme unicode-tables cross windows fuzz clean help
 
 all: build  ## the same as build, the default
 
@@ -44,7 +44,8 @@ test:  ## builds the program and every test, and runs them
 # the fuzzers' reference readings are plain loops on purpose, so cppcheck's advice to write them
 # as standard algorithms is left out there. clang-tidy's counts of the warnings it found in
 # headers and left out ("N warnings generated.") are dropped from its standard error, the rest
-# kept, and its status is its own.
+# kept, and its status is its own. The Windows files (*_windows.cpp) need Windows' headers, so
+# the Windows stage (tools/windows.sh) runs clang-tidy over them with its own build's commands.
 CPPCHECK = cppcheck --enable=warning,style,performance,portability --std=c++20 --quiet \
   --error-exitcode=1 --inline-suppr -I src
 lint:  ## lints the sources, the scripts and the manual page
@@ -52,7 +53,8 @@ lint:  ## lints the sources, the scripts and the manual page
 	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
 	@clang-format --dry-run -Werror src/*.cpp src/*/*.hpp src/*/*.cpp tests/*.cpp tests/support/* \
 	  fuzz/*.cpp fuzz/*.hpp bench/*.cpp bench/*.hpp
-	@clang-tidy -p $(BUILD) --quiet src/main.cpp src/*/*.cpp fuzz/*.cpp 2>$(BUILD)/clang-tidy.err; \
+	@clang-tidy -p $(BUILD) --quiet src/main.cpp $(filter-out %_windows.cpp,$(wildcard src/*/*.cpp)) \
+	  fuzz/*.cpp 2>$(BUILD)/clang-tidy.err; \
 	  status=$$?; grep -Ev '^[0-9]+ warnings? generated\.$$' $(BUILD)/clang-tidy.err >&2; \
 	  exit $$status
 	@$(CPPCHECK) src
@@ -134,13 +136,21 @@ unicode-tables:  ## regenerates the Unicode tables from the Unicode data
 
 # Every folder the targets here build into.
 clean:  ## removes every build folder these targets build into
-	rm -rf $(BUILD) $(PACKAGE_BUILD) $(BUILD)-unhardened $(BUILD)-without $(CROSS_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(PACKAGE_BUILD) $(BUILD)-unhardened $(BUILD)-without $(CROSS_BUILD) \
+	  $(WINDOWS_BUILD) $(FUZZ_BUILD)
 
 # Builds for macOS (x86-64, arm64) and for Linux on aarch64 and s390x, the Linux ones run under
 # qemu-user: tools/cross.sh, in $(CROSS_BUILD)/.
 CROSS_BUILD ?= $(BUILD)-cross
 cross:  ## builds for macOS, aarch64 and s390x; runs the Linux suites
 	JOBS=$(JOBS) bash tools/cross.sh $(CROSS_BUILD)
+
+# Builds snorkelbun.exe and the unit tests for Windows (x86-64) with mingw-w64, runs the unit
+# tests under Wine, and the end-to-end tests against snorkelbun.exe through Wine:
+# tools/windows.sh, in $(WINDOWS_BUILD)/.
+WINDOWS_BUILD ?= $(BUILD)-windows
+windows:  ## builds for Windows; runs the unit and end-to-end tests under Wine
+	JOBS=$(JOBS) bash tools/windows.sh $(WINDOWS_BUILD)
 
 # Fuzzes each libFuzzer target for FUZZ_SECONDS from its seed corpus, built with clang in
 # $(FUZZ_BUILD)/: one line a target, the whole log in $(FUZZ_BUILD)/fuzz/TARGET.log.

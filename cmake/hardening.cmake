@@ -29,9 +29,16 @@ endif()
 # -Werror=format-security needs -Wformat, which -Wall has too. -Werror makes a flag that the
 # compiler takes but leaves unused for the target (clang's -fstack-clash-protection for macOS)
 # fail its check, as it would fail a build with SNORKELBUN_WERROR.
+# Windows probes each frame larger than a page already (___chkstk_ms), since its stack grows only
+# through its guard page, so -fstack-clash-protection is left out there; with it, mingw-w64's
+# g++ 12 stops on some functions with an internal error in their unwind information.
 set(CMAKE_REQUIRED_FLAGS "-Wformat -Werror")
-foreach(flag -fstack-protector-strong -fstack-clash-protection -fcf-protection -Wformat
-             -Werror=format-security)
+set(hardening_flags -fstack-protector-strong -fstack-clash-protection -fcf-protection -Wformat
+    -Werror=format-security)
+if(WIN32)
+  list(REMOVE_ITEM hardening_flags -fstack-clash-protection)
+endif()
+foreach(flag ${hardening_flags})
   string(MAKE_C_IDENTIFIER "SNORKELBUN_HAS${flag}" has_flag)
   check_cxx_compiler_flag(${flag} ${has_flag})
   if(${has_flag})
@@ -39,6 +46,11 @@ foreach(flag -fstack-protector-strong -fstack-clash-protection -fcf-protection -
   endif()
 endforeach()
 unset(CMAKE_REQUIRED_FLAGS)
+# mingw-w64 keeps the stack protector's runtime in libssp, which the compiler's driver links only
+# when the flag is also given to the link.
+if(WIN32 AND SNORKELBUN_HAS_fstack_protector_strong)
+  target_link_options(snorkelbun_hardening INTERFACE -fstack-protector-strong)
+endif()
 
 # Fortified C library calls need optimisation, so Debug builds go without. The sanitizers go
 # without too: AddressSanitizer does not work with _FORTIFY_SOURCE, and checks more than it does.

@@ -7,13 +7,14 @@
 
 #include "command_line/command_line.hpp"
 #include "command_line/password_form.hpp"
+#include "console/arguments.hpp"
 #include "dialogue/dialogue.hpp"
 #include "random/os_random.hpp"
 #include "secrets/locked_pages.hpp"
 #include "secrets/process_guard.hpp"
 
 int main(int argc, char** argv) {
-  const std::span<char* const> arguments(argv + (argc > 0 ? 1 : 0), argc > 1 ? argc - 1 : 0);
+  const std::span<char* const> arguments = command_line_arguments(argc, argv);
   const command asked = answer_command_line(arguments, STDOUT_FILENO, STDERR_FILENO);
   if (asked.status) {
     return *asked.status;

@@ -2,10 +2,6 @@
 // read and write failures, and non-blocking descriptors.
 #include "console/console.hpp"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -16,8 +12,17 @@
 #include <thread>
 #include <vector>
 
+#include "console/descriptor_io.hpp"
+#include "secrets/pages.hpp"
 #include "support/full_device.hpp"
+#include "support/open_descriptors.hpp"
 #include "support/scratch_file.hpp"
+
+#if !defined(_WIN32)
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -39,8 +44,8 @@ std::string shown(const reply& r) {
 // The replies to prompts until the dialogue would be over, reading `input` from a file.
 std::vector<std::string> replies(const std::string& input, console_limits limits) {
   const scratch_file in_file(input);
-  const int in = open(in_file.path.c_str(), O_RDONLY);
-  const int out = open("/dev/null", O_WRONLY);
+  const int in = open_to_read(in_file.path);
+  const int out = open_to_write(null_device);
   std::vector<std::string> seen;
   {
     console io({in, out, out}, limits);
@@ -68,7 +73,16 @@ TEST(console, reads_lines_across_reads_and_drops_over_long_ones) {
       {"a\nbc\n", {"line:a", "line:bc", "over"}, "two short lines"},
       {"\n\n", {"line:", "line:", "over"}, "empty lines"},
       {"abc", {"line:abc", "over"}, "a last line without a line feed"},
-      {"a\r\n", {"line:a\r", "over"}, "a carriage return stays"},
+      {"a\r\n",
+       {carriage_return_ends_lines ? "line:a" : "line:a\r", "over"},
+       "a carriage return before the line feed stays, but for Windows' line end"},
+      {"a\rb\n", {"line:a\rb", "over"}, "a carriage return within the line stays"},
+      {"123456\r\n7\n",
+       {carriage_return_ends_lines ? "line:123456" : "too long", "line:7", "over"},
+       "the longest answer and a carriage return: Windows' line end, or one byte too many"},
+      {"1234567\r\nok\n", {"too long", "line:ok", "over"}, "too long with Windows' line end"},
+      {"12345\r", {"line:12345\r", "over"}, "a carriage return last, with no line feed, stays"},
+      {"123456\r", {"too long", "over"}, "so it counts: one byte too long"},
       {"123456\n7\n", {"line:123456", "line:7", "over"}, "the longest answer, and one after it"},
       {"123456", {"line:123456", "over"}, "the longest answer, last and without a line feed"},
       {"1234567\nok\n", {"too long", "line:ok", "over"}, "one byte too long"},
@@ -92,8 +106,8 @@ TEST(console, reads_lines_across_reads_and_drops_over_long_ones) {
 // The answer handed out is wiped, with its line feed, as soon as the next prompt is asked.
 TEST(console, wipes_an_answer_at_the_next_prompt) {
   const scratch_file in_file("secret\nnext\n");
-  const int in = open(in_file.path.c_str(), O_RDONLY);
-  const int out = open("/dev/null", O_WRONLY);
+  const int in = open_to_read(in_file.path);
+  const int out = open_to_write(null_device);
   console io({in, out, out});
   const reply first = io.prompted_read("?");
   ASSERT_EQ(shown(first), "line:secret");
@@ -119,8 +133,8 @@ TEST(console, moving_unread_input_to_the_front_leaves_none_of_it_behind) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.why);
     const scratch_file in_file(row.input);
-    const int in = open(in_file.path.c_str(), O_RDONLY);
-    const int out = open("/dev/null", O_WRONLY);
+    const int in = open_to_read(in_file.path);
+    const int out = open_to_write(null_device);
     {
       console io({in, out, out}, {4, 6});
       const reply first = io.prompted_read("?");
@@ -140,14 +154,16 @@ TEST(console, moving_unread_input_to_the_front_leaves_none_of_it_behind) {
 }
 
 // A read error ends the dialogue and is kept for the caller to report; the prompt was written.
+// The input is a descriptor open for writing only, which neither system lets be read.
 TEST(console, a_read_error_is_over_and_kept) {
   const scratch_file out_file;
-  const int in = open("/", O_RDONLY);
-  const int out = open(out_file.path.c_str(), O_WRONLY);
+  const scratch_file in_file;
+  const int in = open_to_write(in_file.path);
+  const int out = open_to_write(out_file.path);
   {
     console io({in, out, out});
     EXPECT_EQ(shown(io.prompted_read("prompt")), "over");
-    EXPECT_EQ(io.read_error(), EISDIR);
+    EXPECT_EQ(io.read_error(), EBADF);
     EXPECT_FALSE(io.output_failed());
   }
   EXPECT_EQ(out_file.read(), "prompt");
@@ -158,7 +174,7 @@ TEST(console, a_read_error_is_over_and_kept) {
 // Pieces are written in order, those larger than the buffer straight from where they are.
 TEST(console, writes_pieces_of_any_size_in_order) {
   const scratch_file out_file;
-  const int out = open(out_file.path.c_str(), O_WRONLY);
+  const int out = open_to_write(out_file.path);
   {
     console io({-1, out, out}, {8, 8});
     io.print_text({"ab", "", "0123456789abcdef", "cd", "efghijkl", "m"});
@@ -171,6 +187,9 @@ TEST(console, writes_pieces_of_any_size_in_order) {
 // Once the output cannot be written, asking is over at once: the input is not read, however
 // long it would have to wait.
 TEST(console, a_failed_output_is_over_before_any_read) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "no full device, nor a pipe to look into without reading it, on Windows";
+#else
   SKIP_UNLESS_FULL_DEVICE();
   int input[2];
   ASSERT_EQ(pipe(input), 0);
@@ -189,6 +208,7 @@ TEST(console, a_failed_output_is_over_before_any_read) {
   close(input[0]);
   close(input[1]);
   close(out);
+#endif
 }
 
 // A non-blocking input that has nothing yet is waited on; a non-blocking output that is full
@@ -196,6 +216,9 @@ TEST(console, a_failed_output_is_over_before_any_read) {
 // console that writes less than everything fails the test instead of holding the run up; it
 // then closes its end, so that a console still writing fails too.
 TEST(console, waits_on_non_blocking_descriptors) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "Windows' pipes have no O_NONBLOCK";
+#else
   int input[2];
   int output[2];
   ASSERT_EQ(pipe(input), 0);
@@ -236,6 +259,7 @@ TEST(console, waits_on_non_blocking_descriptors) {
   for (const int fd : {input[0], input[1], output[0], output[1]}) {
     close(fd);
   }
+#endif
 }
 
 // A secret piece is wiped where it stands as soon as the console has taken it: one copied into
@@ -257,7 +281,7 @@ TEST(console, a_secret_piece_is_wiped_where_it_stood_once_taken) {
     }
     const std::string written = secret;
     const scratch_file out_file;
-    const int out = open(out_file.path.c_str(), O_WRONLY);
+    const int out = open_to_write(out_file.path);
     {
       console io({-1, out, out}, {8, 8});
       io.print_text({"<", std::span<char>(secret), ">"});
@@ -295,8 +319,8 @@ TEST(console, a_dropped_answer_leaves_nothing_of_itself_in_the_buffer) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.why);
     const scratch_file in_file(row.input);
-    const int in = open(in_file.path.c_str(), O_RDONLY);
-    const int out = open("/dev/null", O_WRONLY);
+    const int in = open_to_read(in_file.path);
+    const int out = open_to_write(null_device);
     {
       console io({in, out, out}, {8, 3});
       EXPECT_EQ(shown(io.prompted_read("?")), "too long");
@@ -327,8 +351,8 @@ TEST(console, the_input_buffer_shrinks_back_after_any_long_answer) {
     SCOPED_TRACE(row.why);
     const std::string answer(row.length, 'a');
     const scratch_file in_file(answer + "\nok\n");
-    const int in = open(in_file.path.c_str(), O_RDONLY);
-    const int out = open("/dev/null", O_WRONLY);
+    const int in = open_to_read(in_file.path);
+    const int out = open_to_write(null_device);
     {
       console io({in, out, out}, {4, 20});
       const reply first = io.prompted_read("?");
@@ -339,8 +363,7 @@ TEST(console, the_input_buffer_shrinks_back_after_any_long_answer) {
       const std::size_t apart = next.text.data() > large
                                     ? static_cast<std::size_t>(next.text.data() - large)
                                     : static_cast<std::size_t>(large - next.text.data());
-      EXPECT_GE(apart, static_cast<std::size_t>(sysconf(_SC_PAGESIZE)))
-          << "the next answer is still in the large buffer";
+      EXPECT_GE(apart, page_size()) << "the next answer is still in the large buffer";
     }
     close(in);
     close(out);

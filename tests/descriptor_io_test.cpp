@@ -1,7 +1,9 @@
 // descriptor_io_test.cpp — reads that go on through a signal, waits on non-blocking descriptors
-// that sleep rather than spin, and the parts a secret is written in.
+// that sleep rather than spin, the parts a secret is written in, a pipe without its other end,
+// and what is no terminal.
 #include "console/descriptor_io.hpp"
 
+#if !defined(_WIN32)
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
@@ -9,6 +11,7 @@
 #include <sys/socket.h>
 #include <time.h>
 #include <unistd.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -21,11 +24,113 @@
 #include <string>
 #include <thread>
 
+#include "support/open_descriptors.hpp"
 #include "support/scratch_file.hpp"
 
 namespace {
 
 using namespace std::chrono_literals;
+
+// Blocks SIGPIPE in the calling thread, so that a write to a pipe without a reader fails with
+// EPIPE instead of ending the test. Windows has no such signal.
+void block_sigpipe() {
+#if !defined(_WIN32)
+  sigset_t pipe_signal;
+  sigemptyset(&pipe_signal);
+  sigaddset(&pipe_signal, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipe_signal, nullptr);
+#endif
+}
+
+// A pipe whose writing end is closed reads what was left in it, then the end of input; one
+// whose reading end is closed fails a write with EPIPE, which the program says as "Broken
+// pipe". On Windows the first is ERROR_BROKEN_PIPE, the second ERROR_NO_DATA.
+TEST(descriptor_io, a_pipe_without_its_other_end_ends_a_read_and_fails_a_write) {
+  int ends[2];
+  ASSERT_TRUE(make_pipe(ends));
+  ASSERT_EQ(write(ends[1], "ab", 2), 2);
+  close(ends[1]);
+  char bytes[4];
+  const read_result left = read_some(ends[0], bytes);
+  EXPECT_EQ(left.error, 0);
+  EXPECT_EQ(std::string_view(bytes, left.bytes), "ab");
+  const read_result end = read_some(ends[0], bytes);
+  EXPECT_EQ(end.error, 0);
+  EXPECT_EQ(end.bytes, 0u);
+  close(ends[0]);
+
+  ASSERT_TRUE(make_pipe(ends));
+  close(ends[0]);
+  int error = 0;
+  std::thread writer([&] {
+    block_sigpipe();
+    error = write_all(ends[1], "lost");
+  });
+  writer.join();
+  EXPECT_EQ(error, EPIPE) << std::strerror(error);
+  close(ends[1]);
+}
+
+// A file, the null device and a pipe are no terminal: no "Word: " prompt is written for them,
+// and the typing is not hidden. (Windows' C runtime takes the null device, a character device,
+// for a terminal.)
+TEST(descriptor_io, a_file_the_null_device_and_a_pipe_are_no_terminal) {
+  const scratch_file file("x");
+  int ends[2];
+  ASSERT_TRUE(make_pipe(ends));
+  const struct {
+    int fd;
+    const char* why;
+  } rows[] = {
+      {open_to_read(file.path), "a file"},
+      {open_to_write(null_device), "the null device"},
+      {ends[0], "a pipe's reading end"},
+      {ends[1], "a pipe's writing end"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.why);
+    ASSERT_GE(row.fd, 0);
+    EXPECT_FALSE(is_terminal(row.fd));
+    close(row.fd);
+  }
+}
+
+#if defined(_WIN32)
+
+// A disk file takes a secret whole, since it never holds a write waiting for a reader; anything
+// else gets it 4 KiB at a time: a pipe, and the null device, which Windows does not tell apart
+// from other character devices.
+TEST(descriptor_io, a_secret_waits_for_a_reader_in_parts_of_4_kib_at_most) {
+  const scratch_file file;
+  int ends[2];
+  ASSERT_TRUE(make_pipe(ends));
+  const struct {
+    int fd;
+    std::size_t part;
+    const char* why;
+  } rows[] = {
+      {open_to_write(file.path), std::numeric_limits<std::size_t>::max(), "a disk file"},
+      {open_to_write(null_device), 4096, "the null device"},
+      {ends[1], 4096, "a pipe"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.why);
+    ASSERT_GE(row.fd, 0);
+    EXPECT_EQ(wiped_part_for(row.fd), row.part);
+    close(row.fd);
+  }
+  close(ends[0]);
+}
+
+TEST(descriptor_io, a_read_cut_short_by_a_signal_is_tried_again) {
+  GTEST_SKIP() << "Windows has no signals that cut a read short (EINTR)";
+}
+
+TEST(descriptor_io, waits_on_a_non_blocking_descriptor_without_spinning) {
+  GTEST_SKIP() << "Windows' pipes have no O_NONBLOCK";
+}
+
+#else
 
 // Waits up to a minute for `flag`, so that a call that never returns fails the test instead of
 // holding the run up.
@@ -35,15 +140,6 @@ bool wait_for_flag(const std::atomic<bool>& flag) {
     std::this_thread::sleep_for(1ms);
   }
   return flag;
-}
-
-// Blocks SIGPIPE in the calling thread, so that a write to a pipe without a reader fails with
-// EPIPE instead of ending the test.
-void block_sigpipe() {
-  sigset_t pipe_signal;
-  sigemptyset(&pipe_signal);
-  sigaddset(&pipe_signal, SIGPIPE);
-  pthread_sigmask(SIG_BLOCK, &pipe_signal, nullptr);
 }
 
 std::atomic<int> signals_handled{0};
@@ -204,10 +300,7 @@ TEST(descriptor_io, a_secret_waits_for_a_reader_in_parts_of_4_kib_at_most) {
     close(fd);
   }
 }
-
-}  // namespace
-
-namespace {
+#endif
 
 // What is left for the next reader of `fd`, to its end.
 std::string rest_of(int fd) {
@@ -241,9 +334,9 @@ TEST(descriptor_io, a_read_within_a_line_leaves_what_follows_the_line_feed) {
     const scratch_file input(c.input);
     int fds[2] = {-1, -1};
     if (c.file) {
-      fds[0] = open(input.path.c_str(), O_RDONLY);
+      fds[0] = open_to_read(input.path);
     } else {
-      ASSERT_EQ(pipe(fds), 0);
+      ASSERT_TRUE(make_pipe(fds));
       ASSERT_EQ(write(fds[1], c.input.data(), c.input.size()),
                 static_cast<ssize_t>(c.input.size()));
       close(fds[1]);

@@ -18,6 +18,7 @@
 #include "support/child_process.hpp"
 #include "support/full_device.hpp"
 #include "support/live_program.hpp"
+#include "support/program_system.hpp"
 #include "support/prompts.hpp"
 #include "support/run_program.hpp"
 #include "support/texts.hpp"
@@ -186,7 +187,8 @@ std::vector<bad_line> bad_lines_at(std::size_t stop) {
       {not_utf8, outcome::asked_again, "w", "invalid UTF-8"},
       {answers[stop] + "\0\n"s, outcome::asked_again, "w", "a NUL byte after the answer"},
       {"\0"s + answers[stop] + "\n", outcome::asked_again, "w", "a NUL byte before it"},
-      {answers[stop] + "\r\n", outcome::asked_again, "w", "a carriage return after it"},
+      {answers[stop] + "\r\n", carriage_return_ends_lines ? outcome::taken : outcome::asked_again,
+       "w", "a carriage return after it: the answer's own, or on Windows the line end's"},
       {" " + answers[stop] + "\n", outcome::asked_again, "w", "a blank before it"},
       {huge_text, outcome::asked_again, "w", "a 16 MiB line"},
       {too_long, outcome::asked_again, "w", "a line over 16 MiB"}};
@@ -282,18 +284,25 @@ TEST(bad_input, a_last_line_without_a_line_feed_is_taken_as_typed) {
 
 // A standard input that is closed, or that cannot be read (a folder), is a read error, not the
 // end of input: one line on standard error says why, and the status is 1. The consent question
-// was written before the read.
+// was written before the read. Under Wine a Windows program finds a folder in both cases (Wine
+// opens its working folder on a closed descriptor 0), which it cannot read (Wine's
+// ERROR_INVALID_FUNCTION): the reason is then Wine's, and only the line's start is checked.
 TEST(bad_input, a_closed_or_unreadable_standard_input_is_a_read_error) {
   const struct {
     input_stream in;
     int error;
   } cases[] = {{input_stream::closed, EBADF}, {input_stream::directory, EISDIR}};
+  const std::string cannot_read = "snorkelbun: cannot read standard input: ";
   for (const auto& c : cases) {
     SCOPED_TRACE(std::strerror(c.error));
     const program_result result = run_program("", {.in = c.in});
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err,
-              "snorkelbun: cannot read standard input: "s + std::strerror(c.error) + "\n");
+    if (program_is_for_windows) {
+      EXPECT_EQ(result.err.rfind(cannot_read, 0), 0u) << result.err;
+      EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    } else {
+      EXPECT_EQ(result.err, cannot_read + std::strerror(c.error) + "\n");
+    }
     EXPECT_TRUE(result.out == clean().ended_at[0].out);
   }
 }
@@ -335,7 +344,8 @@ TEST(bad_input, a_closed_or_full_standard_output_ends_the_program_with_status_1)
 }
 
 // A reader that is gone before the first write: SIGPIPE ends the program, or, with SIGPIPE
-// ignored, the failed write is said on standard error and the status is 1.
+// ignored (and on Windows, which has no such signal), the failed write is said on standard error
+// and the status is 1.
 TEST(bad_input, a_closed_output_ends_a_long_session_with_a_failure_status) {
   for (const bool ignore_sigpipe : {false, true}) {
     SCOPED_TRACE(ignore_sigpipe ? "SIGPIPE ignored" : "SIGPIPE default");
@@ -345,8 +355,9 @@ TEST(bad_input, a_closed_output_ends_a_long_session_with_a_failure_status) {
     }
     const program_result run =
         run_program(input, {.out = output_stream::broken_pipe, .ignore_sigpipe = ignore_sigpipe});
-    EXPECT_EQ(run.status, ignore_sigpipe ? 1 : 128 + SIGPIPE);
-    EXPECT_EQ(run.err, ignore_sigpipe ? cannot_write(EPIPE) : "");
+    const bool said = ignore_sigpipe || !program_has_sigpipe;
+    EXPECT_EQ(run.status, said ? 1 : 128 + SIGPIPE);
+    EXPECT_EQ(run.err, said ? cannot_write(EPIPE) : "");
   }
 }
 
@@ -419,7 +430,8 @@ TEST(bad_input, a_failed_write_ends_the_program_with_status_1_while_its_input_st
 }
 
 // Standard output whose reader goes away while a prompt waits: the next write fails, and the
-// program ends promptly, by SIGPIPE or, with SIGPIPE ignored, with status 1 and the reason.
+// program ends promptly, by SIGPIPE or, with SIGPIPE ignored (or none, on Windows), with status 1
+// and the reason.
 TEST(bad_input, an_output_pipe_closed_at_every_prompt_ends_the_program_promptly) {
   for (const bool ignore_sigpipe : {false, true}) {
     for (std::size_t stop = 0; stop < stop_count; ++stop) {
@@ -437,8 +449,9 @@ TEST(bad_input, an_output_pipe_closed_at_every_prompt_ends_the_program_promptly)
       program.type(answers[stop] + "\n" + rest_after(stop));
       const std::optional<child_end> end = program.wait_end();
       ASSERT_TRUE(end) << "still running with its output gone";
-      EXPECT_EQ(end->status, ignore_sigpipe ? 1 : 128 + SIGPIPE);
-      EXPECT_EQ(program.errors(), ignore_sigpipe ? cannot_write(EPIPE) : "");
+      const bool said = ignore_sigpipe || !program_has_sigpipe;
+      EXPECT_EQ(end->status, said ? 1 : 128 + SIGPIPE);
+      EXPECT_EQ(program.errors(), said ? cannot_write(EPIPE) : "");
     }
   }
 }

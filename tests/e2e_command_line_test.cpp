@@ -14,6 +14,7 @@
 
 #include "support/child_process.hpp"
 #include "support/full_device.hpp"
+#include "support/program_system.hpp"
 #include "support/run_program.hpp"
 #include "support/scratch_file.hpp"
 #include "support/texts.hpp"
@@ -222,6 +223,11 @@ TEST(arguments, answers_help_and_version_and_refuses_what_it_does_not_take) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
+    if (program_is_for_windows &&
+        std::string_view(c.why).find("not UTF-8") != std::string_view::npos) {
+      // A Windows program's command line is UTF-16: bytes that are not UTF-8 cannot reach it.
+      continue;
+    }
     run_options options;
     options.arguments = c.arguments;
     const program_result run = run_program("yes\n\n1\n1\n1\nNo\n", options);

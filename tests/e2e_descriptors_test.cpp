@@ -14,6 +14,7 @@
 #include "support/live_program.hpp"
 #include "support/lock_warning.hpp"
 #include "support/passwords.hpp"
+#include "support/program_system.hpp"
 #include "support/prompts.hpp"
 #include "support/sanitizer_quarantine.hpp"
 
@@ -31,6 +32,10 @@ const char* name_of(wiring how) {
 TEST(descriptors, a_non_blocking_standard_input_waits_for_the_answers) {
   for (const wiring how : {wiring::pipes, wiring::terminal}) {
     SCOPED_TRACE(name_of(how));
+    if (how == wiring::terminal && program_is_for_windows) {
+      // Wine's console, not the terminal, is what a Windows program reads (program_system.hpp).
+      continue;
+    }
     child_options options;
     options.nonblocking_input = true;
     live_program program(how, options);

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "support/passwords.hpp"
+#include "support/program_system.hpp"
 #include "support/run_program.hpp"
 #include "support/texts.hpp"
 #include "support/transcripts.hpp"
@@ -53,6 +54,9 @@ TEST(dialogue, consent_refusals_ask_again_and_write_nothing_else) {
   };
   for (const auto& r : refused) {
     SCOPED_TRACE(r.why);
+    if (carriage_return_ends_lines && r.answer.ends_with('\r')) {
+      continue;  // the line's end there: a_carriage_return_before_the_line_feed_... below
+    }
     const program_result run = run_program(r.answer + "\n" + r.answer + "\nYes\n");
     EXPECT_EQ(run.out, opening(2));
     EXPECT_EQ(run.err, "");
@@ -99,6 +103,9 @@ TEST(dialogue, games_with_no_drawn_characters_show_the_word_as_rendered) {
   };
   for (const auto& g : games) {
     SCOPED_TRACE(g.why);
+    if (carriage_return_ends_lines && g.word.ends_with('\r')) {
+      continue;  // the line's end there: a_carriage_return_before_the_line_feed_... below
+    }
     const program_result run = run_program(past_opening + g.counts + g.word + "\n");
     EXPECT_EQ(run.out, opening() + game_showing(g.password) + menu_prompt);
     EXPECT_EQ(run.err, "");
@@ -127,6 +134,41 @@ TEST(dialogue, the_word_stays_whole_among_the_drawn_characters) {
   const std::string password = first_password_in(run.out);
   EXPECT_EQ(password.size(), 60u + 5u);
   EXPECT_NE(password.find("\"ZQZ\""), std::string::npos) << password;
+}
+
+// A carriage return right before the line feed is the answer's own on Linux and macOS, as typed;
+// on Windows it belongs to the line's end, whose programs end lines with "\r\n", and the answer
+// is what it is without it. A carriage return anywhere else, or last in the input with no line
+// feed after it, is the answer's own everywhere.
+TEST(dialogue, a_carriage_return_before_the_line_feed_is_the_answers_or_on_windows_the_line_ends) {
+  const std::string consent_twice =
+      welcome_banner + "\n" + safety_notice + "\n" + consent_question + consent_question;
+  const std::string game = past_opening + "0\n0\n0\n";
+  const struct {
+    std::string input;
+    std::string out_when_kept;
+    std::string out_when_line_end;
+    const char* why;
+  } cases[] = {
+      {"yes\r\n", consent_twice, opening(), "the consent: refused, or yes"},
+      {"yes\r", consent_twice, consent_twice, "last, with no line feed: refused everywhere"},
+      {game + "No\r\n", opening() + game_showing("No\\r") + menu_prompt,
+       opening() + game_showing("") + menu_prompt, "the word: No and a carriage return, or No"},
+      {game + "a\tb\r\n", opening() + game_showing("a\\tb\\r") + menu_prompt,
+       opening() + game_showing("a\\tb") + menu_prompt, "the word's last carriage return"},
+      {game + "a\rb\r\n", opening() + game_showing("a\\rb\\r") + menu_prompt,
+       opening() + game_showing("a\\rb") + menu_prompt, "one within the word stays"},
+      {game + "w\n\r\n", opening() + game_showing("w") + menu_prompt + menu_prompt,
+       opening() + game_showing("w") + menu_prompt + letters_question,
+       "the menu: asked again, or the next game"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    const program_result run = run_program(c.input);
+    EXPECT_EQ(run.out, carriage_return_ends_lines ? c.out_when_line_end : c.out_when_kept);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.status, 0);
+  }
 }
 
 TEST(dialogue, an_empty_menu_answer_starts_the_next_game_at_once) {
@@ -160,6 +202,9 @@ TEST(dialogue, unrecognised_menu_answers_ask_again_and_write_nothing_else) {
   };
   for (const auto& u : unrecognised) {
     SCOPED_TRACE(u.why);
+    if (carriage_return_ends_lines && u.answer.ends_with('\r')) {
+      continue;  // the line's end there: a_carriage_return_before_the_line_feed_... below
+    }
     const program_result run =
         run_program(past_opening + "0\n0\n0\nw\n" + u.answer + "\n" + u.answer + "\n\n");
     EXPECT_EQ(run.out, opening() + game_showing("w") + menu_prompt + menu_prompt + menu_prompt +

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "support/live_program.hpp"
+#include "support/program_system.hpp"
 
 namespace {
 
@@ -42,6 +43,7 @@ bool eventually(Condition holds) {
 // "Word: " shows, the terminal stops echoing, the typed line is the word (it shows only in the
 // password, without its blank), and once the program has ended the terminal echoes again.
 TEST(password_form_terminal, the_word_is_typed_without_echo) {
+  SKIP_UNLESS_THE_PROGRAM_TALKS_TO_THE_TERMINAL();
   child_options options;
   options.arguments = {"-w", "--letters", "3"};
   live_program program(live_program::wiring::terminal, options);
@@ -63,6 +65,7 @@ TEST(password_form_terminal, the_word_is_typed_without_echo) {
 // standard input itself when it is open for writing, as a shell opens its terminal, or through
 // the terminal opened by its name when standard input is open for reading only.
 TEST(password_form_terminal, the_word_is_asked_for_on_the_terminal_it_is_typed_on) {
+  SKIP_UNLESS_THE_PROGRAM_TALKS_TO_THE_TERMINAL();
   const struct {
     live_program::wiring how;
     const char* why;
@@ -94,6 +97,7 @@ TEST(password_form_terminal, the_word_is_asked_for_on_the_terminal_it_is_typed_o
 // its process group orphaned, the system drops the stop: it goes on waiting for the word with the
 // typing hidden, its prompt shown once.
 TEST(password_form_terminal, ctrl_z_at_the_word_puts_the_settings_back_until_continued) {
+  SKIP_UNLESS_THE_PROGRAM_TALKS_TO_THE_TERMINAL();
   const struct {
     live_program::wiring how;
     int stops;
@@ -177,6 +181,7 @@ TEST(password_form_terminal, a_hang_up_ignored_from_the_start_stays_ignored_at_t
 // the program (Ctrl-C, Ctrl-\, a kill, a hang-up) end it as they would have, the settings put
 // back first, and an input that ends or a word that is not taken end it with status 1.
 TEST(password_form_terminal, every_way_out_at_the_word_puts_the_settings_back) {
+  SKIP_UNLESS_THE_PROGRAM_TALKS_TO_THE_TERMINAL();
   const struct {
     std::string_view keys;
     int signal_sent;
@@ -211,6 +216,7 @@ TEST(password_form_terminal, every_way_out_at_the_word_puts_the_settings_back) {
 // Before the word is read, the program has refused core dumps (and made itself non-dumpable):
 // started with the largest core limit this test may give, it waits for the word with 0.
 TEST(password_form_terminal, dumps_are_refused_before_the_word_is_read) {
+  SKIP_UNLESS_THE_PROGRAM_TALKS_TO_THE_TERMINAL();
   if (!std::ifstream("/proc/self/limits")) {
     GTEST_SKIP() << "no /proc/PID/limits here";
   }

@@ -23,6 +23,7 @@
 #include "support/full_device.hpp"
 #include "support/lock_warning.hpp"
 #include "support/program_launcher.hpp"
+#include "support/program_system.hpp"
 #include "support/run_program.hpp"
 #include "support/scratch_file.hpp"
 
@@ -113,7 +114,10 @@ TEST(password_form, the_word_is_the_first_line_of_standard_input_as_it_stands) {
       {{"-w"}, "it's\n", "\"its\"\n", "an apostrophe"},
       {{"-w"}, " \ttea \n", "\\ttea\n", "nothing trimmed"},
       {{"-w"}, "tea\r\n", "tea\n", "a carriage return before the line feed left out"},
-      {{"-w"}, "tea\r\r\n", "tea\\r\n", "only the last one"},
+      {{"-w"},
+       "tea\r\r\n",
+       carriage_return_ends_lines ? "tea\n" : "tea\\r\n",
+       "only the last one; on Windows, where \\r\\n ends the line, the one before it too"},
       {{"-w"}, "t\rea\n", "t\\rea\n", "one inside the line kept"},
       {{"-w"}, "tea\r", "tea\n", "one that ends the input"},
       {{"-w"},

@@ -38,6 +38,7 @@
 #include "support/process_memory.hpp"
 #include "support/process_registers.hpp"
 #include "support/process_status.hpp"
+#include "support/program_system.hpp"
 #include "support/prompts.hpp"
 #include "support/scratch_file.hpp"
 #include "support/secret_search.hpp"
@@ -689,8 +690,16 @@ TEST(secrets, a_refused_lock_is_said_before_the_password_is_written) {
     const child_end end = wait_program(pid);
     const std::string errors = read_to_end(err[0]);
     close(err[0]);
-    EXPECT_EQ(end.status, 128 + SIGPIPE) << "ends while the password is written";
-    EXPECT_TRUE(lock_warning_kib(errors)) << "standard error: " << errors;
+    // Where there is no SIGPIPE (Windows), the reader's going is a failed write, said after it.
+    const std::string failed_write =
+        program_has_sigpipe ? ""
+                            : std::string("snorkelbun: cannot write standard output: ") +
+                                  std::strerror(EPIPE) + "\n";
+    EXPECT_EQ(end.status, program_has_sigpipe ? 128 + SIGPIPE : 1)
+        << "ends while the password is written";
+    EXPECT_TRUE(errors.ends_with(failed_write) && lock_warning_kib(std::string_view(errors).substr(
+                                                      0, errors.size() - failed_write.size())))
+        << "standard error: " << errors;
   }
 }
 

@@ -9,6 +9,7 @@
 
 #include "support/live_program.hpp"
 #include "support/passwords.hpp"
+#include "support/program_system.hpp"
 #include "support/prompts.hpp"
 
 namespace {
@@ -40,6 +41,7 @@ void reach(live_program& program, std::size_t stop) {
 // sequence: every prompt shows before its answer is typed, and nothing the program writes puts
 // an escape character on the terminal (the echo shows the typed one as ^[).
 TEST(terminal, plays_games_answering_each_prompt_once_it_shows) {
+  SKIP_UNLESS_THE_PROGRAM_TALKS_TO_THE_TERMINAL();
   live_program program(live_program::wiring::terminal);
   const step steps[] = {
       {prompt_phrase::consent, "no\r"},
@@ -71,6 +73,7 @@ TEST(terminal, plays_games_answering_each_prompt_once_it_shows) {
 }
 
 TEST(terminal, ctrl_c_ends_the_program_at_every_prompt) {
+  SKIP_UNLESS_THE_PROGRAM_TALKS_TO_THE_TERMINAL();
   for (std::size_t stop = 0; stop < prompt_count; ++stop) {
     SCOPED_TRACE(one_game[stop].prompt);
     live_program program(live_program::wiring::terminal);
@@ -86,6 +89,7 @@ TEST(terminal, ctrl_c_ends_the_program_at_every_prompt) {
 // some text, the first Ctrl-D only hands that text over, and the second ends the input with it
 // as the last line, which is taken like any other.
 TEST(terminal, ctrl_d_ends_the_input_at_every_prompt) {
+  SKIP_UNLESS_THE_PROGRAM_TALKS_TO_THE_TERMINAL();
   for (std::size_t stop = 0; stop < prompt_count; ++stop) {
     SCOPED_TRACE(one_game[stop].prompt);
     live_program program(live_program::wiring::terminal);
@@ -111,6 +115,7 @@ TEST(terminal, ctrl_d_ends_the_input_at_every_prompt) {
 // machine even a program that keeps the default may see its input end and end with status 0
 // before the signal comes: an end as sound as the signal's.
 TEST(terminal, closing_the_terminal_at_every_prompt_ends_the_program) {
+  SKIP_UNLESS_THE_PROGRAM_TALKS_TO_THE_TERMINAL();
   for (const bool ignore_sighup : {false, true}) {
     for (std::size_t stop = 0; stop < prompt_count; ++stop) {
       SCOPED_TRACE(std::string(one_game[stop].prompt) +
@@ -132,6 +137,7 @@ TEST(terminal, closing_the_terminal_at_every_prompt_ends_the_program) {
 // A terminal closed while a long password is being written: writes to it fail from then on,
 // and the program must end instead of writing on or looping.
 TEST(terminal, closing_the_terminal_while_a_password_is_written_ends_the_program) {
+  SKIP_UNLESS_THE_PROGRAM_TALKS_TO_THE_TERMINAL();
   for (const bool ignore_sighup : {false, true}) {
     SCOPED_TRACE(ignore_sighup ? "SIGHUP ignored" : "SIGHUP by default");
     child_options options;

@@ -4,9 +4,6 @@
 // freed; nothing else of a session allocates at all, in the dialogue or in the password form, so
 // no answer, word, password or random byte can be left behind in a block freed to the C library.
 // This binary counts the calls of the global operator new to show it.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,6 +19,7 @@
 #include "command_line/password_form.hpp"
 #include "dialogue/dialogue.hpp"
 #include "random/os_random.hpp"
+#include "support/open_descriptors.hpp"
 #include "support/passwords.hpp"
 #include "support/scratch_file.hpp"
 
@@ -54,9 +52,9 @@ namespace {
 // error to /dev/null; closed when the test ends, however it ends.
 struct session_files {
   session_files(const scratch_file& input, const scratch_file& output)
-      : in(open(input.path.c_str(), O_RDONLY)),
-        out(open(output.path.c_str(), O_WRONLY)),
-        err(open("/dev/null", O_WRONLY)) {}
+      : in(open_to_read(input.path)),
+        out(open_to_write(output.path)),
+        err(open_to_write(null_device)) {}
   ~session_files() {
     for (const int descriptor : {in, out, err}) {
       if (descriptor >= 0) {

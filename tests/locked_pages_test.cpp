@@ -4,10 +4,14 @@
 // made, and only its pages written to in memory.
 #include "secrets/locked_pages.hpp"
 
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
+#endif
 
 #if defined(__linux__)
 #include <linux/capability.h>
@@ -28,6 +32,7 @@
 #include <string_view>
 #include <vector>
 
+#include "secrets/pages.hpp"
 #include "support/lock_warning.hpp"
 
 // The sanitizers' runtime makes mlock do nothing: what is locked cannot be checked there.
@@ -47,7 +52,7 @@ namespace {
 constexpr std::size_t kib = 1024;
 
 std::size_t page() {
-  return static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  return page_size();
 }
 
 // The bytes of the whole pages a request of `size` bytes gets: at least one page.
@@ -56,9 +61,21 @@ std::size_t pages_for(std::size_t size) {
 }
 
 // True when every page of [at, at + length) is mapped: msync fails with ENOMEM on a range with
-// a hole in it.
+// a hole in it; on Windows every region of the range is committed.
 bool mapped(const void* at, std::size_t length) {
+#if defined(_WIN32)
+  const auto* const end = static_cast<const char*>(at) + length;
+  for (const char* next = static_cast<const char*>(at); next < end;) {
+    MEMORY_BASIC_INFORMATION region{};
+    if (VirtualQuery(next, &region, sizeof region) == 0 || region.State != MEM_COMMIT) {
+      return false;
+    }
+    next = static_cast<const char*>(region.BaseAddress) + region.RegionSize;
+  }
+  return true;
+#else
   return msync(const_cast<void*>(at), length, MS_ASYNC) == 0;
+#endif
 }
 
 bool all_zeros(const void* at, std::size_t length) {
@@ -66,8 +83,10 @@ bool all_zeros(const void* at, std::size_t length) {
   return std::all_of(bytes, bytes + length, [](char c) { return c == '\0'; });
 }
 
-// How much this process has locked, in bytes, from /proc/self/status; nothing off Linux.
+// How much this process has locked, in bytes, from /proc/self/status; nothing off Linux (nor
+// under Wine, whose /proc is the Linux process's, not the program's).
 std::optional<std::size_t> locked_bytes() {
+#if !defined(_WIN32)
   std::ifstream status("/proc/self/status");
   std::string line;
   while (std::getline(status, line)) {
@@ -75,6 +94,7 @@ std::optional<std::size_t> locked_bytes() {
       return std::stoul(line.substr(6)) * kib;
     }
   }
+#endif
   return std::nullopt;
 }
 
@@ -105,13 +125,17 @@ std::optional<std::string> locking_unchecked(std::size_t more) {
   }
   const std::optional<std::size_t> locked = locked_bytes();
   if (!locked) {
-    return "no VmLck in /proc/self/status here";
+    return "no VmLck in /proc/self/status here, which Linux alone has";
   }
+#if !defined(_WIN32)
   rlimit allowed{};
   getrlimit(RLIMIT_MEMLOCK, &allowed);
   if (geteuid() != 0 && allowed.rlim_cur != RLIM_INFINITY && allowed.rlim_cur < *locked + more) {
     return "this user may lock only " + std::to_string(allowed.rlim_cur) + " bytes";
   }
+#else
+  static_cast<void>(more);
+#endif
   return std::nullopt;
 }
 

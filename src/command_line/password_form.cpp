@@ -1,8 +1,6 @@
 // password_form.cpp — the word read once, then the passwords drawn and written one by one.
 #include "command_line/password_form.hpp"
 
-#include <unistd.h>
-
 #include <cstring>
 #include <optional>
 #include <string_view>
@@ -21,13 +19,14 @@ namespace {
 static_assert(longest_answer == std::size_t{16} << 20, "the error names the longest word");
 
 // The first line of the input, as the console's view of it, without a carriage return that ends
-// it (a file with CRLF line ends); the console reads it one line at a time, so that nothing after
-// it is taken. On a terminal the prompt comes first, on that terminal (prompt_terminal), and
-// the typed line is hidden while it is read; the line feed it would have echoed is written after
-// it. Sets `word`, or returns why there is none.
+// it (a file with CRLF line ends; where the console takes "\r\n" for a line's end, one more);
+// the console reads it one line at a time, so that nothing after it is taken. On a terminal the
+// prompt comes first, on that terminal (prompt_terminal), and the typed line is hidden while it is
+// read; the line feed it would have echoed is written after it. Sets `word`, or returns why there
+// is none.
 std::optional<failure> read_word(console& io, int in, int err, std::string_view& word) {
   reply answer{reply_kind::over, {}};
-  if (isatty(in) != 0) {
+  if (is_terminal(in)) {
     const prompt_terminal terminal(in, err);
     const hidden_typing hidden(in, "Word: ", terminal.fd());
     answer = io.prompted_read("");

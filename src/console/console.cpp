@@ -116,7 +116,9 @@ reply console::read_line() {
     if (found != nullptr) {
       const std::size_t line_end =
           scanned_ + static_cast<std::size_t>(static_cast<const char*>(found) - start);
-      const std::string_view line(in_.data() + begin_, line_end - begin_);
+      const std::size_t length = line_end - begin_;
+      const bool crlf = carriage_return_ends_lines && length > 0 && in_[line_end - 1] == '\r';
+      const std::string_view line(in_.data() + begin_, crlf ? length - 1 : length);
       begin_ = scanned_ = line_end + 1;
       if (line.size() > limits_.answer_limit) {
         return {reply_kind::too_long, {}};
@@ -124,7 +126,11 @@ reply console::read_line() {
       return {reply_kind::line, line};
     }
     scanned_ = end_;
-    if (end_ - begin_ > limits_.answer_limit) {
+    // Where "\r\n" ends a line, a carriage return last in the buffer may be the start of the
+    // line's end, and the longest answer is taken with it.
+    const bool line_end_begun =
+        carriage_return_ends_lines && end_ > begin_ && in_[end_ - 1] == '\r';
+    if (end_ - begin_ > limits_.answer_limit + (line_end_begun ? 1 : 0)) {
       return drop_long_line();
     }
     if (input_ended_) {
@@ -133,6 +139,10 @@ reply console::read_line() {
       }
       const std::string_view last(in_.data() + begin_, end_ - begin_);
       begin_ = scanned_ = end_;
+      // Longer than the longest answer only by a carriage return that no line feed followed.
+      if (last.size() > limits_.answer_limit) {
+        return {reply_kind::too_long, {}};
+      }
       return {reply_kind::line, last};
     }
     make_room();
@@ -163,7 +173,7 @@ std::optional<std::size_t> console::read_input(std::span<char> room) {
 
 // Moves the unread bytes to the front of the buffer, wiping where they stood, or, when they fill
 // it from the front, grows the buffer (doubling, up to room for the longest answer and its line
-// feed; the old buffer is wiped when it is freed).
+// end, "\n" or, where it ends lines, "\r\n"; the old buffer is wiped when it is freed).
 void console::make_room() {
   if (end_ < in_.size()) {
     return;
@@ -177,7 +187,8 @@ void console::make_room() {
     handed_ = begin_ = 0;
     return;
   }
-  secret_bytes larger(std::min(2 * in_.size(), limits_.answer_limit + 1));
+  const std::size_t line_end_room = carriage_return_ends_lines ? 2 : 1;
+  secret_bytes larger(std::min(2 * in_.size(), limits_.answer_limit + line_end_room));
   std::memcpy(larger.data(), in_.data(), end_);
   in_.swap(larger);
 }

@@ -92,10 +92,11 @@ class console {
   void print_text(std::initializer_list<text_piece> pieces);
 
   // Wipes the answer handed out last, writes `prompt` unchanged and makes it visible at once,
-  // then reads one line: nothing is trimmed, so a carriage return stays part of the answer, and
-  // a last line without a line feed counts as a line. The reply is over at the end of input,
-  // after a read error, and when the output can no longer be written (found when the prompt is
-  // made visible, before any wait for input): in each case the dialogue is over.
+  // then reads one line: nothing is trimmed, so a carriage return stays part of the answer
+  // (but for one right before the line feed where "\r\n" ends lines, carriage_return_ends_lines:
+  // Windows), and a last line without a line feed counts as a line. The reply is over at the end of
+  // input, after a read error, and when the output can no longer be written (found when the prompt
+  // is made visible, before any wait for input): in each case the dialogue is over.
   reply prompted_read(std::string_view prompt);
 
   // Wipes the answer handed out last, as the next prompt would: once the program has made what

@@ -6,7 +6,9 @@
 // standard error can go elsewhere (a log) without taking the prompt with it: `in` itself when it
 // is open for writing too, as a shell opens its terminal; else the terminal that `in` is, opened
 // by its name for writing, and closed again when this ends; else, when that cannot be opened,
-// `fallback`.
+// `fallback`. On Windows, whose console input cannot be written to, the console's screen buffer
+// (CONOUT$), opened and closed so. prompt_terminal_posix.cpp and prompt_terminal_windows.cpp
+// implement it.
 class prompt_terminal {
  public:
   prompt_terminal(int in, int fallback);

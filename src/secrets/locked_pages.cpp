@@ -1,34 +1,18 @@
 // locked_pages.cpp — the secret buffers' pages: carved from one locked region or mapped apart.
 #include "secrets/locked_pages.hpp"
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <charconv>
 #include <iterator>
 #include <mutex>
 #include <span>
 #include <string_view>
 
+#include "secrets/pages.hpp"
 #include "secrets/warning.hpp"
-#include "secrets/wipe.hpp"
-
-#if !defined(MAP_ANONYMOUS)
-#define MAP_ANONYMOUS MAP_ANON
-#endif
 
 namespace {
-
-std::size_t page_size() {
-  static const std::size_t size = [] {
-    const long reported = sysconf(_SC_PAGESIZE);
-    return reported > 0 ? static_cast<std::size_t>(reported) : std::size_t{4096};
-  }();
-  return size;
-}
 
 // The whole pages that hold `size` bytes; at least one, so that every allocation has its own.
 std::size_t mapped_length(std::size_t size) {
@@ -41,26 +25,12 @@ std::size_t mapped_length(std::size_t size) {
 std::atomic<std::size_t> first_refused_lock{0};
 std::atomic<int> refusal_warned_on{-1};
 
-// Locks the pages as they are first touched (MLOCK_ONFAULT), so that a large buffer of which a
-// game uses a page costs one page: mlock fills in every page at once. Where the kernel lacks it
-// (before Linux 4.4, or elsewhere), mlock. False when the lock is refused.
-bool lock(void* pages, std::size_t length) {
-#if defined(__linux__) && defined(MLOCK_ONFAULT)
-  if (mlock2(pages, length, MLOCK_ONFAULT) == 0) {
-    return true;
-  }
-  if (errno != ENOSYS && errno != EINVAL) {
-    return false;
-  }
-#endif
-  return mlock(pages, length) == 0;
-}
-
-// Locks the pages of one buffer, which holds nothing yet; beyond RLIMIT_MEMLOCK the lock is
-// refused, the pages stay as they are, swappable, and the first such buffer of the run is noted
-// and said at once. Called with no mutex held, since the warning's write may block.
+// Locks the pages of one buffer, which holds nothing yet; beyond what the system lets the
+// process lock (lock_limit) the lock is refused, the pages stay as they are, swappable, and the
+// first such buffer of the run is noted and said at once. Called with no mutex held, since the
+// warning's write may block.
 void lock_buffer(void* pages, std::size_t length) {
-  if (lock(pages, length)) {
+  if (lock_pages(pages, length)) {
     return;
   }
   std::size_t none = 0;
@@ -69,22 +39,8 @@ void lock_buffer(void* pages, std::size_t length) {
     const std::to_chars_result end = std::to_chars(kib, std::end(kib), (length + 1023) / 1024);
     write_warning(refusal_warned_on.load(),
                   {"cannot lock ", std::string_view(kib, static_cast<std::size_t>(end.ptr - kib)),
-                   " KiB of secrets in memory (RLIMIT_MEMLOCK); they may be written to swap"});
+                   " KiB of secrets in memory (", lock_limit, "); they may be written to swap"});
   }
-}
-
-// Maps `length` bytes of fresh pages, zeros, left out of core dumps where the system can;
-// nullptr when no memory can be mapped.
-unsigned char* map_pages(std::size_t length) {
-  void* const pages =
-      mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (pages == MAP_FAILED) {
-    return nullptr;
-  }
-#if defined(MADV_DONTDUMP)
-  static_cast<void>(madvise(pages, length, MADV_DONTDUMP));
-#endif
-  return static_cast<unsigned char*>(pages);
 }
 
 // One mapping, made at the first request, left out of dumps and locked once, from which the
@@ -148,7 +104,7 @@ class secret_region {
     if (start_ == nullptr || find([](const block& b) { return b.in_use; }) != nullptr) {
       return;
     }
-    static_cast<void>(munmap(start_, length_));
+    unmap_pages(start_, length_);
     start_ = nullptr;
     length_ = carved_ = carved_blocks_ = 0;
     std::fill(std::begin(blocks_), std::end(blocks_), block{});
@@ -192,7 +148,7 @@ class secret_region {
       return false;
     }
     length_ = length;
-    locked_ = lock(start_, length);
+    locked_ = lock_pages(start_, length);
     return true;
   }
 
@@ -210,35 +166,6 @@ class secret_region {
 secret_region& region() {
   static secret_region pages;
   return pages;
-}
-
-// Wipes the first `size` bytes at `pages`, skipping on Linux the pages of them not in memory
-// while every lock has been given: locked pages never leave memory, so those not in it were
-// never written and hold nothing but zeros, and wiping them would only fill them in. Within one
-// page there is nothing to skip that a mincore call would not cost more than: a password of the
-// command line's, its list and its random block, is wiped with no system call.
-void wipe_written(void* pages, std::size_t size) noexcept {
-#if defined(__linux__)
-  if (first_refused_lock.load() == 0 && size > page_size()) {
-    auto* const bytes = static_cast<unsigned char*>(pages);
-    const std::size_t page = page_size();
-    unsigned char resident[256];
-    for (std::size_t at = 0; at < size;) {
-      const std::size_t count = std::min(std::size(resident), (size - at + page - 1) / page);
-      if (mincore(bytes + at, count * page, resident) != 0) {
-        wipe(bytes + at, size - at);
-        return;
-      }
-      for (std::size_t i = 0; i < count && at < size; ++i, at += page) {
-        if ((resident[i] & 1) != 0) {
-          wipe(bytes + at, std::min(page, size - at));
-        }
-      }
-    }
-    return;
-  }
-#endif
-  wipe(pages, size);
 }
 
 }  // namespace
@@ -271,10 +198,10 @@ void unmap_secret_pages(void* pages, std::size_t size) noexcept {
   if (pages == nullptr) {
     return;
   }
-  wipe_written(pages, size);
+  wipe_pages(pages, size, first_refused_lock.load() == 0);
   // Every byte the pages ever held was within `size`, so they are all zeros now.
   if (!region().give_back(pages)) {
-    static_cast<void>(munmap(pages, mapped_length(size)));
+    unmap_pages(pages, mapped_length(size));
   }
 }
 

@@ -3,23 +3,30 @@
 
 #include <cstddef>
 #include <new>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
 // Gives at least `size` bytes of zeroed memory in whole pages that hold nothing else, locked in
-// RAM (mlock) while the process may lock more (RLIMIT_MEMLOCK) and, where the system has it, left
-// out of core dumps (MADV_DONTDUMP): carved from one region that the first request maps and
-// locks, while they fit there, or else mapped apart. A lock the system refuses leaves the pages
-// unlocked, and the first refusal of the run is said at once (warn_of_refused_locks_on): a
-// secret is never refused room for it. Throws std::bad_alloc when no memory can be mapped.
+// RAM (mlock; VirtualLock on Windows) while the process may lock more (lock_limit) and, where
+// the system has it, left out of core dumps (MADV_DONTDUMP): carved from one region that the
+// first request maps and locks, while they fit there, or else mapped apart. A lock the system
+// refuses leaves the pages unlocked, and the first refusal of the run is said at once
+// (warn_of_refused_locks_on): a secret is never refused room for it. Throws std::bad_alloc when no
+// memory can be mapped.
 void* map_secret_pages(std::size_t size);
+
+// What bounds the memory a process may lock, as the warning of a refused lock names it:
+// RLIMIT_MEMLOCK, or on Windows the working set quota, the working set the system lets the
+// process keep.
+extern const std::string_view lock_limit;
 
 // From now on the first lock the system refuses is said on `fd` (-1: nowhere) the moment it is
 // refused, before the buffer is handed out and so before anything it will hold can be written
-// anywhere: "snorkelbun: warning: cannot lock N KiB of secrets in memory (RLIMIT_MEMLOCK); they
-// may be written to swap", N being the buffer's length. Once per run: the refusals after it say
-// nothing. Called at start-up, before the first secret buffer.
+// anywhere: "snorkelbun: warning: cannot lock N KiB of secrets in memory (LIMIT); they may be
+// written to swap", N being the buffer's length and LIMIT lock_limit. Once per run: the
+// refusals after it say nothing. Called at start-up, before the first secret buffer.
 void warn_of_refused_locks_on(int fd) noexcept;
 
 // Wipes the first `size` bytes at `pages`, which map_secret_pages(size) gave. Pages of the

@@ -7,6 +7,13 @@
 // call the system refuses changes nothing else and is not reported. A tracer that attached
 // before (Linux shows it as TracerPid) keeps its hold: one line on `err` says so, and the
 // program runs on, since a user may be debugging it on purpose (check_for_a_tracer).
+//
+// On Windows the process's access rights are narrowed instead: its DACL denies its own user
+// (and its owner's implicit rights) what reading, writing or running code in its memory takes,
+// duplicating its handles, and changing those rights back; its main thread's DACL denies
+// reading or setting its registers and suspending it. An administrator with the debug privilege
+// is not stopped, as root is not on Linux. A debugger attached before says so on `err`, as a
+// tracer does on Linux. Windows writes no core dumps of its own.
 void refuse_dumps_and_tracing(int err);
 
 #if defined(__linux__)

@@ -5,9 +5,14 @@
 #include <string>
 #include <string_view>
 
+#include "support/program_system.hpp"
+
 inline constexpr std::string_view lock_warning_start = "snorkelbun: warning: cannot lock ";
-inline constexpr std::string_view lock_warning_end =
-    " KiB of secrets in memory (RLIMIT_MEMLOCK); they may be written to swap\n";
+// After the size, the limit the lock ran into: a Windows program names its working set.
+inline const std::string lock_warning_end =
+    std::string(" KiB of secrets in memory (") +
+    (program_is_for_windows ? "the working set quota" : "RLIMIT_MEMLOCK") +
+    "); they may be written to swap\n";
 
 // The warning for a first refused buffer of `kib` KiB.
 inline std::string lock_warning(std::string_view kib) {

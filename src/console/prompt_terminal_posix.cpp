@@ -1,5 +1,5 @@
-// prompt_terminal.cpp — the terminal of standard input, written to: the descriptor itself, or the
-// terminal opened again by its name.
+// prompt_terminal_posix.cpp — the terminal of standard input, written to: the descriptor itself,
+// or the terminal opened again by its name: Linux and macOS.
 #include "console/prompt_terminal.hpp"
 
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-// warning.cpp — a warning line written piece by piece with write(2), retried through signals.
+// warning_posix.cpp — a warning line written piece by piece with write(2), retried through signals.
 #include "secrets/warning.hpp"
 
 #include <unistd.h>

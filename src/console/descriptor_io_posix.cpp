@@ -1,4 +1,5 @@
-// descriptor_io.cpp — read and write retried through signals, short writes and O_NONBLOCK.
+// descriptor_io_posix.cpp — read and write retried through signals, short writes and O_NONBLOCK,
+// on Linux and macOS.
 #include "console/descriptor_io.hpp"
 
 #include <sys/stat.h>
@@ -165,14 +166,6 @@ int write_all_and_wipe(int fd, std::span<char> bytes, std::size_t part) {
   return write_out(fd, bytes.data(), bytes.data(), bytes.size(), part);
 }
 
-int write_line(int fd, std::initializer_list<std::string_view> pieces) {
-  int error = 0;
-  for (auto piece = pieces.begin(); error == 0 && piece != pieces.end(); ++piece) {
-    error = write_all(fd, *piece);
-  }
-  return error != 0 ? error : write_all(fd, "\n");
-}
-
 bool hung_up(int fd) {
 #if defined(__APPLE__)
   static_cast<void>(fd);
@@ -182,3 +175,9 @@ bool hung_up(int fd) {
   return poll(&watched, 1, 0) == 1 && (watched.revents & POLLHUP) != 0;
 #endif
 }
+
+bool is_terminal(int fd) {
+  return isatty(fd) != 0;
+}
+
+const bool carriage_return_ends_lines = false;

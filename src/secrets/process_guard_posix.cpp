@@ -1,5 +1,5 @@
-// process_guard.cpp — core dumps off, the process non-dumpable where the system has it, and a
-// tracer from before that told.
+// process_guard_posix.cpp — core dumps off, the process non-dumpable where the system has it,
+// and a tracer from before that told: Linux and macOS.
 #include "secrets/process_guard.hpp"
 
 #include <sys/resource.h>

@@ -1,4 +1,4 @@
-// hidden_typing.cpp — echo off on a terminal, and its settings put back on every way out.
+// hidden_typing_posix.cpp — echo off on a terminal, and its settings put back on every way out.
 #include "console/hidden_typing.hpp"
 
 #include <signal.h>
