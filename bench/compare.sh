@@ -348,7 +348,7 @@ done
 # 7.42% and 2.86% of the tries rejected), then the shuffle of the n elements draws once below
 # every bound from n down to 2, on the fewest whole bytes k whose range covers the bound, a try
 # rejected with the chance (256^k mod bound) / 256^k. For 3,000,000 characters that is about 11.1
-# million bytes; the program asks getrandom for whole blocks, up to 64 KiB more.
+# million bytes; the program asks getrandom for whole blocks, up to 16 KiB more.
 random_bytes() {
   awk -v l="$1" -v s="$2" -v d="$3" -v w="$4" '
     function tries(n, per, rejected) { return 7 * int((n + per - 1) / per) / (1 - rejected) }

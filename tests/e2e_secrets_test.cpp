@@ -490,8 +490,9 @@ TEST(secrets, no_register_holds_a_secret_while_the_program_waits_in_a_system_cal
 
 // During a game the region the console's two buffers and the block of random bytes are carved
 // from is locked in RAM, out of swap, whole: 256 KiB, as started and under a limit of exactly
-// that; under a limit a page smaller, each of the three is locked alone as it is carved, 196 KiB
-// (the random block a page more than the console's 64 KiB, for the few bytes in front of it);
+// that; under a limit a page smaller, each of the three is locked alone as it is carved, 148 KiB
+// (the console's two of 64 KiB, and the random block of 16 KiB and a page for the few bytes in
+// front of it);
 // with RLIMIT_MEMLOCK 0 nothing is locked. The largest game and the longest word are played
 // whatever the limit. The sizes are those of pages of 4 KiB.
 TEST(secrets, the_secret_buffers_are_locked_while_the_limit_allows) {
@@ -505,7 +506,7 @@ TEST(secrets, the_secret_buffers_are_locked_while_the_limit_allows) {
   } cases[] = {
       {"as started: the region locked", std::nullopt, 256},
       {"RLIMIT_MEMLOCK 256 KiB: the region locked", 256 << 10, 256},
-      {"RLIMIT_MEMLOCK 252 KiB: each fixed buffer locked alone", 252 << 10, 196},
+      {"RLIMIT_MEMLOCK 252 KiB: each fixed buffer locked alone", 252 << 10, 148},
       {"RLIMIT_MEMLOCK 0: every lock refused, the games played", 0, 0},
   };
   for (const auto& c : cases) {

@@ -63,9 +63,9 @@ TEST(random_source, large_bounded_draws_are_uniform) {
   }
 }
 
-// The blocks of a game grow from 256 bytes to 64 KiB, and the game after discard() starts with
+// The blocks of a game grow from 256 bytes to 16 KiB, and the game after discard() starts with
 // 256 bytes again: the tests of draws across block ends rely on where the blocks end.
-TEST(random_source, takes_blocks_from_256_bytes_doubling_to_64_kib_and_again_from_256_each_game) {
+TEST(random_source, takes_blocks_from_256_bytes_doubling_to_16_kib_and_again_from_256_each_game) {
   std::uint8_t next = 0;
   std::vector<std::size_t> sizes;
   random_source random([&next, &sizes](std::span<std::uint8_t> out) {
@@ -79,11 +79,10 @@ TEST(random_source, takes_blocks_from_256_bytes_doubling_to_64_kib_and_again_fro
     ASSERT_EQ(random(), static_cast<std::uint8_t>(i)) << "across block boundaries";
   }
   EXPECT_EQ(sizes, (std::vector<std::size_t>{256, 256, 512, 1024, 2048}));
-  for (std::size_t i = 3000; i < 150000; ++i) {
+  for (std::size_t i = 3000; i < 40000; ++i) {
     random();
   }
-  EXPECT_EQ(sizes, (std::vector<std::size_t>{256, 256, 512, 1024, 2048, 4096, 8192, 16384, 32768,
-                                             65536, 65536}));
+  EXPECT_EQ(sizes, (std::vector<std::size_t>{256, 256, 512, 1024, 2048, 4096, 8192, 16384, 16384}));
   random.discard();
   random();
   EXPECT_EQ(sizes.back(), 256u) << "a fresh game";

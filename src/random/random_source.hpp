@@ -26,7 +26,7 @@ class random_source {
   // The size of the first block, and of the block the constructor takes; each later block is
   // twice the one before, up to the largest.
   static constexpr std::size_t first_block_size = 256;
-  static constexpr std::size_t largest_block_size = std::size_t{64} * 1024;
+  static constexpr std::size_t largest_block_size = std::size_t{16} * 1024;
 
   // Takes one block at once and wipes it, so that a filler that cannot deliver fails here.
   explicit random_source(filler fill);

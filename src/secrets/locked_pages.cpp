@@ -125,14 +125,14 @@ class secret_region {
     return found == carved.end() ? nullptr : &*found;
   }
 
-  // The three buffers every run maps first, the console's input and output and the random
-  // block, 64 KiB each (the random block a page more, for the few bytes in front of it), and 64
-  // KiB more (four pages at least, where pages are large) for what the games add: a small game's
-  // element list and rendered word take a page each, the command line's word and its password's
-  // list and rendered word a page or so each, and
-  // games of some thousands of characters find room for their lists. Its pages cost memory only
-  // once touched (MLOCK_ONFAULT), but its whole length counts against RLIMIT_MEMLOCK, so the room
-  // is kept to what games use: a limit of 256 KiB still lets the region be locked whole.
+  // Four times the console's buffer of 64 KiB (and four pages more at least, where pages are
+  // large): the three buffers every run maps first, the console's input and output, 64 KiB each,
+  // and the random block, 16 KiB and a page for the few bytes in front of it, 148 KiB in all; and
+  // 108 KiB for what the games add: a small game's element list and rendered word take a page
+  // each, the command line's word and each password's list and rendered word a page or so each,
+  // and games of some thousands of characters find room for their lists. Its pages cost memory
+  // only once touched (MLOCK_ONFAULT), but its whole length counts against RLIMIT_MEMLOCK, so the
+  // room is kept to what games use: a limit of 256 KiB still lets the region be locked whole.
   static std::size_t region_length() {
     const std::size_t buffer = mapped_length(std::size_t{64} * 1024);
     return 3 * buffer + std::max(buffer, 4 * page_size());
