@@ -2,8 +2,10 @@
 // no draw left on the stack.
 #include "generator/compose.hpp"
 
+#if !defined(_WIN32)
 #include <pthread.h>
 #include <sys/mman.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -134,6 +136,8 @@ TEST(compose, draws_every_pool_member_uniformly) {
   }
 }
 
+#if !defined(_WIN32)
+
 // What a thread of the test's own left on its stack: it composes `wanted` from seeded bytes on a
 // fresh mapping of zeros given to it as its stack, which is read once the thread has ended. The
 // list it composed is copied out before it is wiped and freed.
@@ -222,5 +226,15 @@ TEST(compose, leaves_no_drawn_character_on_its_stack) {
     EXPECT_TRUE(found.empty()) << "drawn characters on the stack: " << found.front();
   }
 }
+
+#else
+
+TEST(compose, leaves_no_drawn_character_on_its_stack) {
+  GTEST_SKIP()
+      << "a thread on a stack of the test's own is made with mmap and pthread_attr_setstack, "
+         "which Windows lacks";
+}
+
+#endif
 
 }  // namespace

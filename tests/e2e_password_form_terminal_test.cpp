@@ -147,6 +147,7 @@ TEST(password_form_terminal, ctrl_z_at_the_word_puts_the_settings_back_until_con
 // closed then ends the input, and the word is missing (status 1), instead of the signal ending the
 // program.
 TEST(password_form_terminal, a_hang_up_ignored_from_the_start_stays_ignored_at_the_word) {
+  SKIP_UNLESS_THE_PROGRAM_TALKS_TO_THE_TERMINAL();
   const struct {
     bool closed;
     int status;

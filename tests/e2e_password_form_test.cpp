@@ -199,7 +199,14 @@ TEST(password_form, a_word_that_cannot_be_taken_is_one_line_and_status_1) {
     options.in = c.in;
     const program_result run = run_program(c.input, options);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, c.err);
+    if (program_is_for_windows && c.in != input_stream::file) {
+      // Wine gives a closed standard input its working folder, which reads as no folder does
+      // elsewhere (bad_input.a_closed_or_unreadable_standard_input_is_a_read_error): only the
+      // line's start is the program's.
+      EXPECT_EQ(run.err.rfind(cannot_read, 0), 0u) << run.err;
+    } else {
+      EXPECT_EQ(run.err, c.err);
+    }
     EXPECT_EQ(run.status, 1);
   }
 }
@@ -449,6 +456,10 @@ TEST(password_form, the_largest_count_writes_until_the_reader_stops) {
 // take some 15 GB for them; its record is cut at 1 MiB (RLIMIT_FSIZE), which ends it there.
 TEST(password_form, an_output_that_fails_stops_the_drawing) {
   SKIP_UNLESS_FULL_DEVICE();
+  if (SNORKELBUN_RECORDING_PROGRAM[0] == '\0') {
+    GTEST_SKIP() << "the program under test was built elsewhere, with no build that records its "
+                    "random bytes";
+  }
   const scratch_file record;
   const scratch_file err_file;
   child_options options;
