@@ -1,7 +1,5 @@
 // e2e_out_of_memory_test.cpp — too little memory, from the first allocation on: one line on
 // standard error and status 1.
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -14,7 +12,6 @@
 #include "support/address_space_limit.hpp"
 #include "support/child_process.hpp"
 #include "support/lock_warning.hpp"
-#include "support/scratch_file.hpp"
 
 namespace {
 
@@ -45,21 +42,12 @@ TEST(out_of_memory, is_one_line_and_status_1) {
   for (const form_of_run& form : forms) {
     for (const auto& c : cases) {
       SCOPED_TRACE(std::string(form.why) + ", a word of " + std::to_string(c.word.size()));
-      const scratch_file in_file(form.before_word + c.word + "\n");
-      const scratch_file out_file;
-      const scratch_file err_file;
       child_options options;
       options.arguments = form.arguments;
       options.address_space_limit = std::uint64_t{48} << 20;
-      const int in = open(in_file.path.c_str(), O_RDONLY);
-      const int out = open(out_file.path.c_str(), O_WRONLY);
-      const int err = open(err_file.path.c_str(), O_WRONLY);
-      const child_end end = wait_program(start_program({in, out, err}, options));
-      close(in);
-      close(out);
-      close(err);
-      EXPECT_EQ(end.status, c.status);
-      EXPECT_EQ(without_lock_warning(err_file.read()), c.errors);
+      const run_on_files_result run = run_on_files(form.before_word + c.word + "\n", options);
+      EXPECT_EQ(run.end.status, c.status);
+      EXPECT_EQ(without_lock_warning(run.err), c.errors);
     }
   }
 }
@@ -78,19 +66,11 @@ TEST(out_of_memory, is_said_from_the_first_allocation_on) {
   // of address space.
   const auto run_limited = [](std::uint64_t limit, const std::vector<std::string>& arguments,
                               const std::string& input) {
-    const scratch_file in_file(input);
-    const scratch_file err_file;
     child_options options;
     options.address_space_limit = limit;
     options.arguments = arguments;
-    const int in = open(in_file.path.c_str(), O_RDONLY);
-    const int out = open("/dev/null", O_WRONLY);
-    const int err = open(err_file.path.c_str(), O_WRONLY);
-    const child_end end = wait_program(start_program({in, out, err}, options));
-    close(in);
-    close(out);
-    close(err);
-    return std::pair{end.status, err_file.read()};
+    const run_on_files_result run = run_on_files(input, options, false);
+    return std::pair{run.end.status, run.err};
   };
   constexpr std::uint64_t page = 4096;
   std::uint64_t too_small = 0;

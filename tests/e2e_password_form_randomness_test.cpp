@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "support/chi_square.hpp"
+#include "support/passwords.hpp"
 #include "support/run_program.hpp"
 #include "support/word_places.hpp"
 
@@ -99,18 +100,6 @@ TEST(password_form_randomness, each_kind_stands_on_each_position_as_often_as_its
     }
     EXPECT_LT(chi_square(observed, expected), chi_square_limit(3));
   }
-}
-
-// The characters of a password, each one whole (the bytes of one UTF-8 character).
-std::vector<std::string> characters_of(std::string_view text) {
-  std::vector<std::string> characters;
-  for (std::size_t at = 0; at < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[at]);
-    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    characters.emplace_back(text.substr(at, length));
-    at += length;
-  }
-  return characters;
 }
 
 // The pools the options leave, each drawn exactly uniformly: on each position of the password

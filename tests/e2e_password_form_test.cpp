@@ -22,6 +22,7 @@
 #include "support/child_process.hpp"
 #include "support/full_device.hpp"
 #include "support/lock_warning.hpp"
+#include "support/passwords.hpp"
 #include "support/program_launcher.hpp"
 #include "support/program_system.hpp"
 #include "support/run_program.hpp"
@@ -309,18 +310,6 @@ TEST(password_form, the_word_takes_one_line_and_leaves_the_rest_to_the_next_read
   }
 }
 
-// The characters of a password, each one whole (the bytes of one UTF-8 character).
-std::vector<std::string> characters_of(std::string_view text) {
-  std::vector<std::string> characters;
-  for (std::size_t at = 0; at < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[at]);
-    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    characters.emplace_back(text.substr(at, length));
-    at += length;
-  }
-  return characters;
-}
-
 // --symbol-set, --exclude and --no-look-alikes: each password holds exactly its counts of each
 // kind, every character from the pool of its kind as the options leave it, and over many
 // passwords every character of those pools comes up, so that the options take out exactly what
@@ -393,21 +382,13 @@ TEST(password_form, the_characters_options_leave_exactly_their_pools) {
 TEST(password_form, a_million_passwords_in_flat_memory) {
   SKIP_UNLESS_ADDRESS_SPACE_CAN_BE_LIMITED();
   const auto run_count = [](const char* count) {
-    const scratch_file in_file("hello\n");
-    const scratch_file err_file;
     child_options options;
     options.arguments = {"-l8", "-s4", "-n4", "-w", "--count", count};
     options.address_space_limit = std::uint64_t{16} << 20;
-    const int in = open(in_file.path.c_str(), O_RDONLY);
-    const int out = open("/dev/null", O_WRONLY);
-    const int err = open(err_file.path.c_str(), O_WRONLY);
-    const child_end end = wait_program(start_program({in, out, err}, options));
-    close(in);
-    close(out);
-    close(err);
-    EXPECT_EQ(end.status, 0) << count;
-    EXPECT_EQ(err_file.read(), "") << count;
-    return end.peak_rss_bytes;
+    const run_on_files_result run = run_on_files("hello\n", options, false);
+    EXPECT_EQ(run.end.status, 0) << count;
+    EXPECT_EQ(run.err, "") << count;
+    return run.end.peak_rss_bytes;
   };
   // By a hundred thousand passwords every buffer has been written whole (the output's 64 KiB,
   // the random block's), and the C library's pages they use are in: what a million add is what

@@ -601,22 +601,13 @@ TEST(secrets, a_lock_the_limit_refuses_is_said_once_on_standard_error) {
         std::cout << "skipped: this user may lock only " << allowed.rlim_cur << " bytes\n";
         continue;
       }
-      const scratch_file in_file(form.input);
-      const scratch_file out_file;
-      const scratch_file err_file;
       child_options options;
       options.arguments = form.arguments;
       options.memlock_limit = c.limit;
-      const int in = open(in_file.path.c_str(), O_RDONLY);
-      const int out = open(out_file.path.c_str(), O_WRONLY);
-      const int err = open(err_file.path.c_str(), O_WRONLY);
-      const child_end end = wait_program(start_program({in, out, err}, options));
-      close(in);
-      close(out);
-      close(err);
-      EXPECT_EQ(end.status, 0);
-      EXPECT_TRUE(out_file.read() == form.output) << "standard output as without the limit";
-      EXPECT_EQ(err_file.read(), c.refused_kib[f].empty() ? "" : lock_warning(c.refused_kib[f]));
+      const run_on_files_result run = run_on_files(form.input, options);
+      EXPECT_EQ(run.end.status, 0);
+      EXPECT_TRUE(run.out == form.output) << "standard output as without the limit";
+      EXPECT_EQ(run.err, c.refused_kib[f].empty() ? "" : lock_warning(c.refused_kib[f]));
     }
   }
 }

@@ -20,6 +20,7 @@
 #include <utility>
 
 #include "support/program_launcher.hpp"
+#include "support/scratch_file.hpp"
 
 namespace {
 
@@ -174,4 +175,19 @@ std::optional<child_end> wait_program_for(pid_t child, double seconds) {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
+}
+
+run_on_files_result run_on_files(std::string_view input, const child_options& options,
+                                 bool keep_output) {
+  const scratch_file in_file(input);
+  const scratch_file out_file;
+  const scratch_file err_file;
+  const int in = open(in_file.path.c_str(), O_RDONLY);
+  const int out = open(keep_output ? out_file.path.c_str() : "/dev/null", O_WRONLY);
+  const int err = open(err_file.path.c_str(), O_WRONLY);
+  const child_end end = wait_program(start_program({in, out, err}, options));
+  close(in);
+  close(out);
+  close(err);
+  return {end, out_file.read(), err_file.read()};
 }

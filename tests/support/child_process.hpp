@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The descriptors that become the program's standard input, output and error; -1 leaves that
@@ -62,6 +63,19 @@ struct child_end {
 
 // Waits for the program to end.
 child_end wait_program(pid_t child);
+
+// How a program run on files ended, and what it wrote to them.
+struct run_on_files_result {
+  child_end end;
+  std::string out;
+  std::string err;
+};
+
+// Starts the program under `options` with `input` as its standard input, from a file, and its
+// standard error to a file; its standard output to a file too, or to /dev/null when `keep_output`
+// is false (a large output nobody reads); then waits for it to end.
+run_on_files_result run_on_files(std::string_view input, const child_options& options,
+                                 bool keep_output = true);
 
 // Waits for a program started with `traced`, letting it on at each stop (the one after exec
 // and one for each signal, which it is given), until it ends. Linux only.

@@ -29,3 +29,15 @@ inline std::string first_password_in(std::string_view output) {
   const std::vector<std::string_view> found = passwords_in(output);
   return found.empty() ? "(no announcement)" : std::string(found.front());
 }
+
+// The characters of a password, each one whole (the bytes of one UTF-8 character).
+inline std::vector<std::string> characters_of(std::string_view text) {
+  std::vector<std::string> characters;
+  for (std::size_t at = 0; at < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    characters.emplace_back(text.substr(at, length));
+    at += length;
+  }
+  return characters;
+}
